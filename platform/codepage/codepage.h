@@ -1,0 +1,42 @@
+// Code page 936 (GBK) to and from UTF-16 in the shape of MultiByteToWideChar and
+// WideCharToMultiByte, and the conversions the other layers use at their boundaries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text/text.h"
+
+namespace zandrel {
+
+inline constexpr unsigned kCodePage936 = 936;
+inline constexpr std::uint32_t WC_COMPOSITECHECK = 0x200;
+
+// Windows' two-call contract: with `wideCapacity` 0 the answer is the number of UTF-16 code units
+// needed; otherwise the number written, 0 on failure (unknown code page, buffer too small).
+// `multiByteLength` -1 reads up to and including the terminating NUL. Invalid GBK never fails
+// with flags 0: U+FFFD stands in its place.
+int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* multiByte,
+                        int multiByteLength, char16_t* wide, int wideCapacity);
+
+// With `multiByteCapacity` 0 the answer is the number of bytes needed (a NUL counted only where
+// the input holds one). WC_COMPOSITECHECK composes base + non-spacing mark where a precomposed
+// character exists. Characters code page 936 cannot hold become `defaultChar` ('?' when null);
+// `usedDefault`, when given, says whether that happened.
+int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* wide,
+                        int wideLength, char* multiByte, int multiByteCapacity,
+                        const char* defaultChar, bool* usedDefault);
+
+// Boundary conversions (COM strings and Qt speak UTF-16, Linux file names and our sources UTF-8).
+// Results stop at the first NUL, as Text does.
+std::u16string Utf16FromGbk(const Text& text);
+Text GbkFromUtf16(std::u16string_view utf16);
+std::string Utf8FromGbk(const Text& text);
+Text GbkFromUtf8(std::string_view utf8);
+
+// A text of the program written in our UTF-8 sources, as the GBK bytes the program works in:
+// Gbk("请输入链接").
+inline Text Gbk(std::string_view utf8) { return GbkFromUtf8(utf8); }
+
+}  // namespace zandrel
