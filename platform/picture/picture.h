@@ -1,0 +1,41 @@
+// The picture box's decoding: the kind of a picture from its first bytes, then its pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <QImage>
+#include <QMovie>
+
+namespace zandrel {
+
+enum class PictureKind { kUnknown, kJpeg, kPng, kBmp, kGif, kIcon, kPcx };
+
+// The kind named by the first 8 bytes; kUnknown for fewer than 8 bytes.
+PictureKind SniffPictureKind(std::span<const std::uint8_t> bytes);
+
+// A decoded picture: a still image, or an animation that the picture box plays. Empty when the
+// bytes are empty, shorter than 8 bytes, of no known kind, not decodable, or over the size limits.
+class Picture {
+ public:
+  static Picture Decode(std::span<const std::uint8_t> bytes);
+
+  Picture();
+  Picture(Picture&&) noexcept;
+  Picture& operator=(Picture&&) noexcept;
+  ~Picture();
+
+  bool empty() const;
+  PictureKind kind() const;
+  // The still image, or the first frame of an animation.
+  const QImage& image() const;
+  // A GIF's animation, owning its data; null for still pictures. The picture box starts it.
+  QMovie* animation() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zandrel
