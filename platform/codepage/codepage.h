@@ -16,14 +16,16 @@ inline constexpr std::uint32_t WC_COMPOSITECHECK = 0x200;
 // Windows' two-call contract: with `wideCapacity` 0 the answer is the number of UTF-16 code units
 // needed; otherwise the number written, 0 on failure (unknown code page, buffer too small).
 // `multiByteLength` -1 reads up to and including the terminating NUL. Invalid GBK never fails
-// with flags 0: U+FFFD stands in its place.
+// with flags 0: U+FFFD stands in its place. Other flags, a null or empty input and negative sizes
+// fail with 0.
 int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* multiByte,
                         int multiByteLength, char16_t* wide, int wideCapacity);
 
 // With `multiByteCapacity` 0 the answer is the number of bytes needed (a NUL counted only where
-// the input holds one). WC_COMPOSITECHECK composes base + non-spacing mark where a precomposed
-// character exists. Characters code page 936 cannot hold become `defaultChar` ('?' when null);
-// `usedDefault`, when given, says whether that happened.
+// the input holds one). Flags 0 or WC_COMPOSITECHECK, which composes base + non-spacing mark where
+// code page 936 holds the precomposed character (otherwise they stay apart). Characters without a
+// best fit become `defaultChar` ('?' when null), once per UTF-16 code unit; `usedDefault`, when
+// given, says whether that happened.
 int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* wide,
                         int wideLength, char* multiByte, int multiByteCapacity,
                         const char* defaultChar, bool* usedDefault);
@@ -37,6 +39,8 @@ Text GbkFromUtf8(std::string_view utf8);
 
 // A text of the program written in our UTF-8 sources, as the GBK bytes the program works in:
 // Gbk("请输入链接").
-inline Text Gbk(std::string_view utf8) { return GbkFromUtf8(utf8); }
+inline Text Gbk(std::string_view utf8) {
+  return GbkFromUtf8(utf8);
+}
 
 }  // namespace zandrel

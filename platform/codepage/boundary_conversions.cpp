@@ -1,0 +1,89 @@
+// Conversions at the layers' boundaries: GBK Text to and from UTF-16 and UTF-8.
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/codepage/codepage.h"
+#include "platform/codepage/gbk_converter.h"
+#include "platform/text/fatal.h"
+
+namespace zandrel {
+namespace {
+
+constexpr UChar32 kReplacementCharacter = 0xFFFD;
+
+// A GBK byte gives at most one UTF-16 code unit, a code unit at most two GBK bytes (a lone
+// surrogate gives one '?'), so one allocation of the upper bound does.
+std::u16string DecodeWhole(std::string_view bytes) {
+  std::u16string wide(bytes.size(), u'\0');
+  const std::ptrdiff_t count = gbk::DecodeGbk(bytes, wide.data(), wide.size());
+  if (count < 0) {
+    FatalError("GBK decoding overran its bound");
+  }
+  wide.resize(static_cast<std::size_t>(count));
+  return wide;
+}
+
+}  // namespace
+
+std::u16string Utf16FromGbk(const Text& text) {
+  return DecodeWhole(text.view());
+}
+
+Text GbkFromUtf16(std::u16string_view utf16) {
+  utf16 = utf16.substr(0, std::min(utf16.find(u'\0'), utf16.size()));
+  std::string bytes(2 * utf16.size(), '\0');
+  gbk::Substitute substitute;
+  const std::ptrdiff_t count = gbk::EncodeGbk(utf16, bytes.data(), bytes.size(), substitute);
+  if (count < 0) {
+    FatalError("GBK encoding overran its bound");
+  }
+  bytes.resize(static_cast<std::size_t>(count));
+  return Text(std::move(bytes));
+}
+
+std::string Utf8FromGbk(const Text& text) {
+  const std::u16string wide = DecodeWhole(text.view());
+  std::string utf8;
+  // Every UTF-16 code unit gives at most three UTF-8 bytes.
+  utf8.reserve(3 * wide.size());
+  const auto length = static_cast<std::int64_t>(wide.size());
+  for (std::int64_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(wide.data(), i, length, c);
+    if (U_IS_SURROGATE(c)) {
+      c = kReplacementCharacter;
+    }
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t size = 0;
+    U8_APPEND_UNSAFE(bytes, size, c);
+    utf8.append(bytes, static_cast<std::size_t>(size));
+  }
+  return utf8;
+}
+
+Text GbkFromUtf8(std::string_view utf8) {
+  std::u16string wide;
+  // Every UTF-8 byte gives at most one UTF-16 code unit.
+  wide.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  const auto length = static_cast<std::int64_t>(utf8.size());
+  for (std::int64_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) {
+      c = kReplacementCharacter;
+    }
+    if (U_IS_BMP(c)) {
+      wide.push_back(static_cast<char16_t>(c));
+    } else {
+      wide.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      wide.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+  }
+  return GbkFromUtf16(wide);
+}
+
+}  // namespace zandrel
