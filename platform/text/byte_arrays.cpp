@@ -1,0 +1,39 @@
+// Byte arrays: between Text and Bytes, their length, zero-filled ones and copies.
+#include <vector>
+
+#include "platform/text/positions.h"
+#include "platform/text/text.h"
+
+namespace zandrel {
+
+Text ToText(const Bytes& bytes) {
+  return Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Bytes ToBytes(const Text& text) {
+  return Bytes(text.c_str(), text.size());
+}
+
+int BytesLength(const Bytes& bytes) {
+  return positions::IntLength(bytes.size());
+}
+
+Bytes ZeroBytes(int n) {
+  if (n <= 0) {
+    return {};
+  }
+  return Bytes(std::vector<std::uint8_t>(static_cast<std::size_t>(n), 0));
+}
+
+Bytes LeftBytes(const Bytes& bytes, int n) {
+  return Bytes(bytes.data(), positions::ClampCount(n, bytes.size()));
+}
+
+Bytes BytesFromMemory(const void* address, int n) {
+  if (address == nullptr || n <= 0) {
+    return {};
+  }
+  return Bytes(address, static_cast<std::size_t>(n));
+}
+
+}  // namespace zandrel

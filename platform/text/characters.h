@@ -1,0 +1,39 @@
+// How the text operations see bytes: double-byte characters, ASCII letters and the two spaces.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zandrel::characters {
+
+// A byte of 0x80 or above begins a double-byte character; the byte after it, whatever it is,
+// is that character's second byte.
+constexpr bool IsLeadByte(unsigned char byte) {
+  return byte >= 0x80;
+}
+
+constexpr unsigned char FoldAsciiLetter(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+inline unsigned char ByteAt(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]);
+}
+
+// Bytes in the character that begins at `at`: a lead byte at the very end stands alone.
+inline std::size_t CharacterLength(std::string_view text, std::size_t at) {
+  return IsLeadByte(ByteAt(text, at)) && at + 1 < text.size() ? 2 : 1;
+}
+
+inline constexpr unsigned char kSpace = 0x20;
+inline constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // A1 A1 is the full-width space
+
+// Whether the character of `length` bytes at `at` is an ASCII or a full-width space.
+inline bool IsSpaceCharacter(std::string_view text, std::size_t at, std::size_t length) {
+  if (length == 1) {
+    return ByteAt(text, at) == kSpace;
+  }
+  return ByteAt(text, at) == kFullWidthSpaceByte && ByteAt(text, at + 1) == kFullWidthSpaceByte;
+}
+
+}  // namespace zandrel::characters
