@@ -72,29 +72,99 @@ UConverter* ThreadConverter() {
   return converter.get();
 }
 
-// Runs one whole conversion. `Step` converts from where the source stands into [target, limit)
-// and reports overflow as ICU does; counting alone goes through a scratch buffer.
-template <typename Unit, typename Step>
-std::ptrdiff_t Convert(Unit* out, std::size_t capacity, Step step) {
-  std::array<Unit, 8192> scratch;
-  std::ptrdiff_t count = 0;
-  for (;;) {
-    Unit* target = out != nullptr ? out + count : scratch.data();
-    Unit* limit = out != nullptr ? out + capacity : scratch.data() + scratch.size();
-    Unit* start = target;
-    UErrorCode error = U_ZERO_ERROR;
-    step(&target, limit, &error);
-    count += target - start;
-    if (error == U_BUFFER_OVERFLOW_ERROR) {
-      if (out != nullptr) {
-        return -1;
+// Where converted units go: into the caller's buffer, or, with none, only counted.
+template <typename Unit>
+class Output {
+ public:
+  Output(Unit* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+
+  // -1 once the caller's buffer was too small.
+  std::ptrdiff_t Result() const { return overflow_ ? -1 : static_cast<std::ptrdiff_t>(count_); }
+
+  // ASCII is the same in code page 936 and UTF-16.
+  template <typename Source>
+  void AppendAscii(const Source* source, std::size_t n) {
+    if (overflow_) {
+      return;
+    }
+    if (out_ != nullptr) {
+      if (n > capacity_ - count_) {
+        overflow_ = true;
+        return;
       }
-      continue;
+      for (std::size_t i = 0; i < n; ++i) {
+        out_[count_ + i] = static_cast<Unit>(source[i]);
+      }
     }
-    if (U_FAILURE(error)) {
-      FatalError("code page 936 conversion failed");
+    count_ += n;
+  }
+
+  // `step` converts from where its source stands into [target, limit) and reports overflow as
+  // ICU does; counting alone goes through a scratch buffer, in rounds.
+  template <typename Step>
+  void Convert(Step step) {
+    while (!overflow_) {
+      Unit* target = out_ != nullptr ? out_ + count_ : scratch_.data();
+      Unit* limit = out_ != nullptr ? out_ + capacity_ : scratch_.data() + scratch_.size();
+      Unit* start = target;
+      UErrorCode error = U_ZERO_ERROR;
+      step(&target, limit, &error);
+      count_ += static_cast<std::size_t>(target - start);
+      if (error == U_BUFFER_OVERFLOW_ERROR) {
+        if (out_ != nullptr) {
+          overflow_ = true;
+          return;
+        }
+        continue;
+      }
+      if (U_FAILURE(error)) {
+        FatalError("code page 936 conversion failed");
+      }
+      return;
     }
-    return count;
+  }
+
+ private:
+  Unit* out_;
+  std::size_t capacity_;
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+  std::array<Unit, 4096> scratch_;
+};
+
+// Long ASCII runs are copied unit for unit; only the rest goes through ICU, which costs far more
+// per unit. Short runs stay with their neighbours, where a call into ICU would cost more.
+constexpr std::size_t kLongAsciiRun = 32;
+
+// Calls `ascii(begin, end)` for each long ASCII run and `other(begin, end)` for what lies between.
+// Each piece starts and ends on a character boundary: a piece never ends between a lead byte and
+// the byte after it, which ICU reads with the lead byte whether or not it is a valid trail.
+template <typename Unit, typename Ascii, typename Other>
+void Split(const Unit* units, std::size_t n, std::size_t sequenceAfterLead, Ascii ascii,
+           Other other) {
+  std::size_t pending = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (units[i] < 0x80) {
+      std::size_t end = i;
+      while (end < n && units[end] < 0x80) {
+        ++end;
+      }
+      if (end - i >= kLongAsciiRun) {
+        if (pending < i) {
+          other(pending, i);
+        }
+        ascii(i, end);
+        pending = end;
+      }
+      i = end;
+    } else {
+      const auto unit = static_cast<unsigned>(units[i]);
+      i += unit >= 0x81 && unit <= 0xFE ? sequenceAfterLead : 1;
+    }
+  }
+  if (pending < n) {
+    other(pending, n);
   }
 }
 
@@ -119,11 +189,19 @@ bool Holds(char32_t codePoint) {
 std::ptrdiff_t DecodeGbk(std::string_view bytes, char16_t* out, std::size_t capacity) {
   UConverter* converter = ThreadConverter();
   ucnv_resetToUnicode(converter);
-  const char* source = bytes.data();
-  const char* sourceLimit = bytes.data() + bytes.size();
-  return Convert(out, capacity, [&](char16_t** target, char16_t* limit, UErrorCode* error) {
-    ucnv_toUnicode(converter, target, limit, &source, sourceLimit, nullptr, true, error);
-  });
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  Output<char16_t> output(out, capacity);
+  Split(
+      data, bytes.size(), 2,
+      [&](std::size_t begin, std::size_t end) { output.AppendAscii(data + begin, end - begin); },
+      [&](std::size_t begin, std::size_t end) {
+        const char* source = bytes.data() + begin;
+        const char* sourceLimit = bytes.data() + end;
+        output.Convert([&](char16_t** target, char16_t* limit, UErrorCode* error) {
+          ucnv_toUnicode(converter, target, limit, &source, sourceLimit, nullptr, true, error);
+        });
+      });
+  return output.Result();
 }
 
 std::ptrdiff_t EncodeGbk(std::u16string_view units, char* out, std::size_t capacity,
@@ -135,11 +213,21 @@ std::ptrdiff_t EncodeGbk(std::u16string_view units, char* out, std::size_t capac
   if (U_FAILURE(error)) {
     FatalError("cannot set up the code page 936 converter");
   }
-  const char16_t* source = units.data();
-  const char16_t* sourceLimit = units.data() + units.size();
-  return Convert(out, capacity, [&](char** target, char* limit, UErrorCode* error) {
-    ucnv_fromUnicode(converter, target, limit, &source, sourceLimit, nullptr, true, error);
-  });
+  Output<char> output(out, capacity);
+  // A piece ends only before an ASCII unit, so a surrogate pair is never cut.
+  Split(
+      units.data(), units.size(), 1,
+      [&](std::size_t begin, std::size_t end) {
+        output.AppendAscii(units.data() + begin, end - begin);
+      },
+      [&](std::size_t begin, std::size_t end) {
+        const char16_t* source = units.data() + begin;
+        const char16_t* sourceLimit = units.data() + end;
+        output.Convert([&](char** target, char* limit, UErrorCode* error) {
+          ucnv_fromUnicode(converter, target, limit, &source, sourceLimit, nullptr, true, error);
+        });
+      });
+  return output.Result();
 }
 
 }  // namespace zandrel::gbk

@@ -178,6 +178,33 @@ TEST(CodePageConversions, RefusedCalls) {
   }
 }
 
+// Long ASCII runs take a shorter way than the rest; what stands next to them must not change.
+TEST(CodePageConversions, AsciiRunsNextToDoubleBytes) {
+  const std::string run(40, 'a');
+  const std::u16string wideRun(40, u'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string wide;
+  };
+  const Case cases[] = {
+      {"lead byte takes the run's first byte", "\x81" + run, u"\u4E64" + wideRun.substr(1)},
+      {"invalid lead before a run of spaces", "\x81" + std::string(40, ' '),
+       u"\uFFFD" + std::u16string(40, u' ')},
+      {"runs around a character", run + "\xD6\xD0" + run, wideRun + u"\u4E2D" + wideRun},
+      {"lead byte cut off after a run", run + "\xD6", wideRun + u"\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Decode(c.bytes, static_cast<int>(c.bytes.size())), c.wide);
+  }
+  const std::u16string mixed = wideRun + u"\u4E2D\u0E01" + wideRun + u"\U0001F600" + wideRun;
+  EXPECT_EQ(Encode(mixed, static_cast<int>(mixed.size()), 0).bytes,
+            run + "\xD6\xD0?" + run + "??" + run);
+  char16_t wide[50] = {};
+  EXPECT_EQ(MultiByteToWideChar(kCodePage936, 0, (run + run).c_str(), 80, wide, 50), 0);
+}
+
 TEST(CodePageConversions, CountsLongInputsInRounds) {
   // Past the converter's internal scratch size, so counting takes several rounds.
   std::string bytes;
