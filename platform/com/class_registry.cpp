@@ -8,6 +8,7 @@ namespace zandrel {
 
 // Each class's factory lives in the class's own file.
 std::shared_ptr<Dispatch> NewRegExp();
+std::shared_ptr<Dispatch> NewAdodbStream();
 
 namespace {
 
@@ -18,6 +19,7 @@ struct ClassEntry {
 
 constexpr std::array kClasses = {
     ClassEntry{"VBScript.RegExp", &NewRegExp},
+    ClassEntry{"Adodb.Stream", &NewAdodbStream},
 };
 
 }  // namespace

@@ -1,0 +1,142 @@
+// "Adodb.Stream" driven late-bound: bytes in, text out by the charset a page names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/com/com.h"
+
+namespace zandrel {
+namespace {
+
+class AdodbStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    ASSERT_TRUE(stream.CreateObject("Adodb.Stream"));
+  }
+  void TearDown() override {
+    stream.Release();
+    CoUninitialize();
+  }
+
+  // The calls a page's re-decoding makes, in their order, on a new stream; the Charset put's
+  // outcome is returned.
+  bool WriteThenRead(const std::string& bytes, const std::u16string& charset,
+                     std::u16string& text) {
+    stream.CreateObject("Adodb.Stream");
+    stream.PutProperty("Type", Variant::Number(1));
+    stream.PutProperty("Mode", Variant::Number(3));
+    stream.CallMethod("Open");
+    stream.CallMethod("Write", {Variant::FromBytes(Bytes(bytes.data(), bytes.size()))});
+    stream.PutProperty("Position", Variant::Number(0));
+    stream.PutProperty("Type", Variant::Number(2));
+    bool accepted = stream.PutProperty("Charset", Variant::String(charset));
+    Variant read = stream.CallMethod("ReadText");
+    text = read.StringValue() != nullptr ? *read.StringValue() : u"<no string>";
+    stream.CallMethod("Close");
+    return accepted;
+  }
+
+  ComObject stream;
+};
+
+TEST_F(AdodbStreamTest, DecodesByTheNamedCharset) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string charset;
+    bool accepted;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"utf-8", "caf\xC3\xA9 \xE4\xB8\xAD", u"utf-8", true, u"caf\u00E9 \u4E2D"},
+      {"utf-8 byte-order mark dropped", "\xEF\xBB\xBFok", u"UTF-8", true, u"ok"},
+      {"only a leading mark is dropped", "a\xEF\xBB\xBF", u"utf-8", true, u"a\uFEFF"},
+      {"invalid utf-8 substituted", "\xFF\xFEx", u"utf-8", true, u"\uFFFD\uFFFDx"},
+      {"big5", "\xA4\xA4\xA4\xE5", u"big5", true, u"\u4E2D\u6587"},
+      {"Big5 letter case ignored", "\xA4\xA4", u"BIG5", true, u"\u4E2D"},
+      {"GBK in capitals", "\xD6\xD0\x80", u"GBK", true, u"\u4E2D\u20AC"},
+      {"gb2312 read as the web reads it, GBK", "\x81\x40", u"gb2312", true, u"\u4E02"},
+      {"iso-8859-1 alias latin1", "\xE9", u"latin1", true, u"\u00E9"},
+      {"windows-1252", "\x80", u"windows-1252", true, u"\u20AC"},
+      {"shift_jis", "\x93\xFA", u"Shift_JIS", true, u"\u65E5"},
+      {"euc-kr", "\xC7\xD1", u"euc-kr", true, u"\uD55C"},
+      {"utf-16le", std::string("a\0b\0", 4), u"UTF-16LE", true, u"ab"},
+      {"a NUL byte is text like any other", std::string("a\0b", 3), u"utf-8", true,
+       std::u16string(u"a\0b", 3)},
+      {"unknown name refused, code page 936 stays", "\xD6\xD0", u"x-no-such-charset", false,
+       u"\u4E2D"},
+      {"empty name refused", "\xD6\xD0", u"", false, u"\u4E2D"},
+      {"converter options refused", "\xD6\xD0", u"utf-8,version=1", false, u"\u4E2D"},
+      {"non-ASCII name refused", "\xD6\xD0", u"utf\u00AD8", false, u"\u4E2D"},
+      {"empty content", "", u"utf-8", true, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string text;
+    EXPECT_EQ(WriteThenRead(c.bytes, c.charset, text), c.accepted);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST_F(AdodbStreamTest, RefusedCharsetKeepsTheOneBefore) {
+  std::u16string text;
+  stream.PutProperty("Type", Variant::Number(1));
+  stream.CallMethod("Open");
+  stream.CallMethod("Write", {Variant::FromBytes(Bytes("\xC3\xA9", 2))});
+  stream.PutProperty("Position", Variant::Number(0));
+  stream.PutProperty("Type", Variant::Number(2));
+  EXPECT_TRUE(stream.PutProperty("Charset", Variant::String(u"utf-8")));
+  EXPECT_FALSE(stream.PutProperty("Charset", Variant::String(u"nonsense")));
+  EXPECT_EQ(stream.GetText("Charset"), "utf-8");
+  EXPECT_EQ(*stream.CallMethod("ReadText").StringValue(), u"\u00E9");
+}
+
+TEST_F(AdodbStreamTest, ReadsFromThePositionAndWritesOverWhatIsThere) {
+  stream.PutProperty("Type", Variant::Number(1));
+  stream.CallMethod("Open");
+  stream.CallMethod("Write", {Variant::FromBytes(Bytes("abcdef", 6))});
+  EXPECT_EQ(stream.GetNumber("Position"), 6);
+  EXPECT_TRUE(stream.PutProperty("Position", Variant::Number(2)));
+  stream.CallMethod("Write", {Variant::FromBytes(Bytes("XY", 2))});
+  EXPECT_FALSE(stream.PutProperty("Position", Variant::Number(7)));  // past the end
+  EXPECT_FALSE(stream.PutProperty("Position", Variant::Number(-1)));
+  EXPECT_TRUE(stream.PutProperty("Position", Variant::Number(1)));
+  stream.PutProperty("Type", Variant::Number(2));
+  EXPECT_EQ(*stream.CallMethod("ReadText").StringValue(), u"bXYef");
+  EXPECT_EQ(stream.GetNumber("Position"), 6);
+  EXPECT_EQ(*stream.CallMethod("ReadText").StringValue(), u"");  // nothing after the end
+}
+
+TEST_F(AdodbStreamTest, RefusesCallsOutOfPlace) {
+  const Variant bytes = Variant::FromBytes(Bytes("ab", 2));
+  struct Case {
+    const char* name;
+    bool ok;
+  };
+  stream.PutProperty("Type", Variant::Number(1));
+  const Case beforeOpen[] = {
+      {"Write before Open", !stream.CallMethod("Write", {bytes}).IsEmpty()},
+      {"ReadText before Open", stream.CallMethod("ReadText").StringValue() != nullptr},
+      {"Position before Open", stream.PutProperty("Position", Variant::Number(0))},
+      {"Type 3", stream.PutProperty("Type", Variant::Number(3))},
+      {"Type as text", stream.PutProperty("Type", Variant::FromText("1"))},
+  };
+  for (const Case& c : beforeOpen) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.ok);
+  }
+  stream.CallMethod("Open");
+  stream.PutProperty("Type", Variant::Number(2));
+  stream.CallMethod("Write", {bytes});  // refused: a text stream takes no bytes
+  EXPECT_EQ(stream.GetNumber("Position"), 0);
+  stream.PutProperty("Type", Variant::Number(1));
+  EXPECT_EQ(stream.CallMethod("ReadText").StringValue(), nullptr);  // a byte stream gives no text
+  EXPECT_EQ(stream.CallMethod("Write", {Variant::FromText("ab")}).StringValue(), nullptr);
+  EXPECT_EQ(stream.GetNumber("Position"), 0);
+  stream.CallMethod("Close");
+  EXPECT_EQ(stream.CallMethod("ReadText").StringValue(), nullptr);
+}
+
+}  // namespace
+}  // namespace zandrel
