@@ -1,0 +1,59 @@
+// Request header lines in libcurl's terms: "Name;" sends an empty value, "Name:" withdraws one.
+#include "platform/net/request_headers.h"
+
+#include <algorithm>
+
+namespace zandrel::net {
+namespace {
+
+constexpr std::string_view kWithdrawnUnlessAsked[] = {"Accept", "Content-Type", "Expect"};
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+std::string_view HeaderName(std::string_view line) {
+  std::size_t colon = line.find(':');
+  return colon == std::string_view::npos ? std::string_view() : TrimSpaces(line.substr(0, colon));
+}
+
+HeaderList CurlHeaderList(const std::vector<std::string>& lines) {
+  std::vector<std::string> curlLines;
+  for (const std::string& line : lines) {
+    std::string_view name = HeaderName(line);
+    if (name.empty()) {
+      continue;
+    }
+    std::string_view value = TrimSpaces(std::string_view(line).substr(line.find(':') + 1));
+    curlLines.push_back(value.empty() ? std::string(name) + ";" : line);
+  }
+  for (std::string_view own : kWithdrawnUnlessAsked) {
+    bool asked = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return SameHeaderName(HeaderName(line), own);
+    });
+    if (!asked) {
+      curlLines.push_back(std::string(own) + ":");
+    }
+  }
+  return MakeHeaderList(curlLines);
+}
+
+}  // namespace zandrel::net

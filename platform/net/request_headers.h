@@ -1,0 +1,24 @@
+// Turning the header lines a request asks for into libcurl's list, so that exactly those go out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/curl_handles.h"
+
+namespace zandrel::net {
+
+// `lines` are "Name: value" lines in order, sent as given, duplicates included; a line names a
+// header that replaces libcurl's own of that name (Host among them). libcurl's own Accept,
+// Content-Type and Expect are withdrawn unless a line names them, so that besides `lines` only
+// what HTTP/1.1 itself needs goes out (Host, Content-Length). Lines without a colon are dropped.
+HeaderList CurlHeaderList(const std::vector<std::string>& lines);
+
+// The header name of a "Name: value" line, without spaces around it; "" when there is no colon.
+std::string_view HeaderName(std::string_view line);
+
+// Compares header names as HTTP does (ASCII letter case ignored).
+bool SameHeaderName(std::string_view a, std::string_view b);
+
+}  // namespace zandrel::net

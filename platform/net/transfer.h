@@ -1,0 +1,166 @@
+// One HTTP/1.1 request over libcurl, driven in the phases the two client layers expose: send,
+// receive the head, read the body. Synchronous: each phase runs libcurl until it is done.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/curl_handles.h"
+#include "platform/net/redirect.h"
+
+namespace zandrel::net {
+
+// Past this many body bytes a read fails: an endless or enormous body must not exhaust memory.
+inline constexpr std::uint64_t kMaxBodyBytes = std::uint64_t{256} << 20;
+// A response head (status line and header lines) longer than this fails the receive.
+inline constexpr std::size_t kMaxHeadBytes = 256 << 10;
+// At most this much body is held between the network and the reader.
+inline constexpr std::size_t kBodyBufferBytes = 256 << 10;
+
+using Milliseconds = std::chrono::milliseconds;
+
+// Each bounds one operation: the name lookup, the connection to each address tried, the sending
+// of the request, and the wait for each piece of the response.
+struct Timeouts {
+  Milliseconds resolve{30000};
+  Milliseconds connect{30000};
+  Milliseconds send{30000};
+  Milliseconds receive{30000};
+};
+
+struct Credentials {
+  std::string user;  // empty: none
+  std::string password;
+};
+
+// Which proxy, if any, serves each scheme: "host:port", empty for a direct connection.
+struct ProxyRoute {
+  std::string http;
+  std::string https;
+};
+
+enum class CookieMode {
+  kNone,          // neither sent nor kept
+  kPrivate,       // kept across this request's redirects only
+  kProcessStore,  // the process's store (platform/net/cookie_store.h)
+};
+
+struct TransferRequest {
+  std::string url;  // absolute http or https address
+  std::string method = "GET";
+  std::vector<std::string> headers;  // "Name: value" lines (platform/net/request_headers.h)
+  std::string body;                  // sent with every method when not empty
+  ProxyRoute proxy;
+  Credentials server;  // Basic
+  Credentials proxyCredentials;
+  Timeouts timeouts;
+  RedirectRules redirects;
+  CookieMode cookies = CookieMode::kNone;
+};
+
+// Why a phase failed, for diagnostics and tests; the layers only say that it did.
+enum class Failure {
+  kNone,
+  kNotSent,          // name not resolved, connection refused, TLS refused, nothing sent in time
+  kNoHead,           // closed or broken before the final head was complete
+  kTimedOut,         // no data for the receive time-out
+  kHeadTooLarge,     // past kMaxHeadBytes, or past libcurl's own header limits
+  kRedirectRefused,  // a redirect to another scheme, a downgrade, or past kMaxRedirects
+  kBodyBroken,       // the body broke off (reset, bad chunk, short of Content-Length)
+  kBodyTooLarge,     // past kMaxBodyBytes
+  kOutOfOrder,       // a phase called before the one it follows
+};
+
+enum class ReadStatus { kData, kEnd, kFailed };
+
+class Transfer {
+ public:
+  explicit Transfer(TransferRequest request);
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Until the request is out (connected, TLS done, head and body written) or the response
+  // begins. A failure to connect, resolve or agree on TLS fails here.
+  bool Send();
+  // Until the head of the final response is complete, following redirects as the rules say.
+  bool ReceiveHead();
+  // Waits until body bytes are held or the body ends: kData with *available > 0, kEnd, or
+  // kFailed once what arrived has all been read.
+  ReadStatus WaitForBody(std::size_t* available);
+  // Up to `size` bytes of the body into `buffer`, waiting for them when none are held.
+  ReadStatus Read(void* buffer, std::size_t size, std::size_t* got);
+
+  // The final response's head: status line first, one CR LF line each, an empty line last.
+  const std::string& RawHead() const { return finalHead_; }
+  int Status() const { return finalStatus_; }
+  Failure failure() const { return failure_; }
+  // libcurl's own words on what went wrong, for diagnostics.
+  const std::string& Diagnostic() const { return diagnostic_; }
+
+ private:
+  enum class Phase { kNew, kSent, kHead, kFailed };
+  enum class Pumped { kReady, kDone, kTimedOut };
+
+  void StartHop();
+  void ConfigureMethodAndBody(const std::string& method, const std::string& body);
+  template <typename Ready>
+  Pumped Pump(Ready ready, Milliseconds idle);
+  void CollectDone();
+  bool Fail(Failure failure);
+  Failure FailureOfResult() const;
+  bool BeginRedirect();
+  void Touch() { lastProgress_ = std::chrono::steady_clock::now(); }
+
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+  static int OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
+                        curl_off_t uploaded);
+  static int OnConnected(void* self, char*, char*, int, int);
+  std::size_t TakeHeaderLine(std::string_view line);
+  std::size_t TakeBody(const char* data, std::size_t size);
+  bool EndOfHead();
+
+  TransferRequest request_;
+  std::string url_;  // of the current hop
+  std::string method_;
+  std::string body_;
+  int redirects_ = 0;
+  bool crossedOrigin_ = false;
+
+  EasyHandle easy_;
+  MultiHandle multi_;
+  HeaderList headerList_;
+  HeaderList connectTo_;
+  bool attached_ = false;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+  Phase phase_ = Phase::kNew;
+  Failure failure_ = Failure::kNone;
+  std::string diagnostic_;
+  bool done_ = false;
+  CURLcode result_ = CURLE_OK;
+  bool connected_ = false;
+  curl_off_t uploaded_ = 0;
+  curl_off_t downloaded_ = 0;
+  std::chrono::steady_clock::time_point lastProgress_;
+
+  std::string head_;  // the head being received
+  bool headOpen_ = false;
+  bool finalHeadDone_ = false;
+  std::string finalHead_;
+  int finalStatus_ = 0;
+  std::string redirectTo_;
+  Failure headFailure_ = Failure::kNone;
+
+  std::string buffer_;  // body bytes held, from readAt_
+  std::size_t readAt_ = 0;
+  std::uint64_t bodyTotal_ = 0;
+  bool paused_ = false;
+  bool bodyTooLarge_ = false;
+};
+
+}  // namespace zandrel::net

@@ -1,0 +1,326 @@
+// The phased transfer against the loopback server: where each failure shows, time-outs per
+// piece of data, limits, redirects and certificates.
+#include "platform/net/transfer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/net/trust_store.h"
+#include "tests/platform/net/fetch.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/test_certificates.h"
+
+namespace zandrel::net {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::LoopbackServer;
+using test_support::Script;
+using test_support::Tls;
+namespace ts = test_support;
+
+// A loopback port that nothing listens on.
+std::uint16_t RefusingPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+const std::string kOkHead = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+
+struct PhaseCase {
+  const char* name;
+  Script script;
+  bool sent;
+  bool head;
+  std::string body;
+  ReadStatus end;
+};
+
+TEST(TransferTest, EachFailureShowsInItsPhase) {
+  const PhaseCase cases[] = {
+      {"complete", ts::Respond(200, "0123456789"), true, true, "0123456789", ReadStatus::kEnd},
+      {"reset before the head", {ts::Reset()}, true, false, "", ReadStatus::kFailed},
+      {"closed before the head", {ts::Close()}, true, false, "", ReadStatus::kFailed},
+      {"reset inside the head",
+       {ts::Send("HTTP/1.1 200 OK\r\nContent-Le"), ts::Reset()},
+       true,
+       false,
+       "",
+       ReadStatus::kFailed},
+      {"status line not HTTP",
+       {ts::Send("hello there\r\n\r\n"), ts::Close()},
+       true,
+       false,
+       "",
+       ReadStatus::kFailed},
+      {"reset inside the body",
+       {ts::Send(kOkHead + "abc"), ts::Reset()},
+       true,
+       true,
+       "abc",
+       ReadStatus::kFailed},
+      {"body shorter than its length",
+       {ts::Send(kOkHead + "abcd"), ts::Close()},
+       true,
+       true,
+       "abcd",
+       ReadStatus::kFailed},
+      {"body longer than its length",
+       {ts::Send(kOkHead + "0123456789EXTRA"), ts::Close()},
+       true,
+       true,
+       "0123456789",
+       ReadStatus::kEnd},
+      {"chunked",
+       {ts::Send(ts::ResponseHead(200, "OK", {"Transfer-Encoding: chunked"}) +
+                 ts::ChunkedBody({"ab", "cde"}))},
+       true,
+       true,
+       "abcde",
+       ReadStatus::kEnd},
+      {"bad chunk size",
+       {ts::Send(ts::ResponseHead(200, "OK", {"Transfer-Encoding: chunked"}) +
+                 "2\r\nab\r\nzz\r\nxx\r\n"),
+        ts::Close()},
+       true,
+       true,
+       "ab",
+       ReadStatus::kFailed},
+      {"gzip not asked for stays as sent",
+       ts::Respond(200, std::string("\x1f\x8b\x08\x00zz", 6), {"Content-Encoding: gzip"}), true,
+       true, std::string("\x1f\x8b\x08\x00zz", 6), ReadStatus::kEnd},
+  };
+  for (const PhaseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.script);
+    Outcome outcome = Fetch(Get(server.Url("/")));
+    EXPECT_EQ(outcome.sent, c.sent);
+    EXPECT_EQ(outcome.head, c.head);
+    EXPECT_EQ(outcome.body, c.body);
+    if (c.head) {
+      EXPECT_EQ(outcome.end, c.end);
+    }
+  }
+}
+
+TEST(TransferTest, ConnectionRefusedFailsTheSend) {
+  Outcome outcome = Fetch(Get("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"));
+  EXPECT_FALSE(outcome.sent);
+  EXPECT_EQ(outcome.failure, Failure::kNotSent);
+}
+
+TEST(TransferTest, ReceiveTimeOutBoundsEachWaitNotTheWhole) {
+  struct Case {
+    const char* name;
+    Script script;
+    bool head;
+    ReadStatus end;
+  };
+  const Case cases[] = {
+      {"never answers", {ts::Hang()}, false, ReadStatus::kFailed},
+      {"stops inside the body", {ts::Send(kOkHead + "abc"), ts::Hang()}, true, ReadStatus::kFailed},
+      // 40 bytes 40 ms apart: 1.6 s in all, far beyond the 400 ms time-out, yet never idle for it.
+      {"trickles",
+       {ts::Trickle(ts::Response(200, "OK", {}, "0123456789"), 40ms)},
+       true,
+       ReadStatus::kEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.script);
+    Outcome outcome = Fetch(Get(server.Url("/"), 400ms));
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_EQ(outcome.head, c.head);
+    if (c.head) {
+      EXPECT_EQ(outcome.end, c.end);
+    } else {
+      EXPECT_EQ(outcome.failure, Failure::kTimedOut);
+    }
+    EXPECT_LT(outcome.took, 5s);
+  }
+}
+
+TEST(TransferTest, HugeHeadsFailTheReceiveCleanly) {
+  std::string manyLines;
+  for (int i = 0; i < 100000; ++i) {
+    manyLines += "X-" + std::to_string(i) + ": v\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string head;
+  };
+  const Case cases[] = {
+      {"one 1 MB header line", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n"},
+      {"100,000 header lines", "HTTP/1.1 200 OK\r\n" + manyLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(Script{ts::Send(c.head + "Content-Length: 0\r\n\r\n"), ts::Close()});
+    Outcome outcome = Fetch(Get(server.Url("/")));
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_FALSE(outcome.head);
+    EXPECT_LT(outcome.took, 5s);
+  }
+}
+
+TEST(TransferTest, BodyIsHeldInABoundedBufferAndStopsAtTheLimit) {
+  LoopbackServer server(
+      Script{ts::Send(ts::ResponseHead(200, "OK", {})), ts::Endless(std::string(1 << 16, 'x'))});
+  Transfer transfer(Get(server.Url("/")));
+  ASSERT_TRUE(transfer.Send());
+  ASSERT_TRUE(transfer.ReceiveHead());
+  std::uint64_t total = 0;
+  std::size_t mostHeld = 0;
+  std::size_t available = 0;
+  std::vector<char> buffer(1 << 16);
+  ReadStatus status;
+  while ((status = transfer.WaitForBody(&available)) == ReadStatus::kData) {
+    mostHeld = std::max(mostHeld, available);
+    std::size_t got = 0;
+    transfer.Read(buffer.data(), buffer.size(), &got);
+    total += got;
+  }
+  EXPECT_EQ(status, ReadStatus::kFailed);
+  EXPECT_EQ(transfer.failure(), Failure::kBodyTooLarge);
+  EXPECT_EQ(total, kMaxBodyBytes);
+  EXPECT_LE(mostHeld, 2 * kBodyBufferBytes);
+}
+
+TEST(TransferTest, RawHeadIsTheFinalResponsesInCrLfLines) {
+  LoopbackServer target(
+      Script{ts::Send("HTTP/1.1 100 Continue\r\n\r\n"
+                      "HTTP/1.1 200 OK\nA: b\r\nContent-Length: 2\r\n\r\nhi")});
+  LoopbackServer first(ts::Redirect(302, target.Url("/t")));
+  Outcome outcome = Fetch(Get(first.Url("/")));
+  ASSERT_TRUE(outcome.head);
+  EXPECT_EQ(outcome.rawHead, "HTTP/1.1 200 OK\r\nA: b\r\nContent-Length: 2\r\n\r\n");
+  EXPECT_EQ(outcome.body, "hi");
+}
+
+// A server that redirects /<n> to /<n+1> until `last`, which answers 200 "end".
+ts::Handler Chain(int last) {
+  return [last](const ts::ReceivedRequest& request) {
+    int at = std::atoi(request.target.c_str() + 1);
+    if (at >= last) {
+      return ts::Respond(200, "end");
+    }
+    return ts::Redirect(302, "/" + std::to_string(at + 1));
+  };
+}
+
+TEST(TransferTest, RedirectsKeepToTheirRules) {
+  struct Case {
+    const char* name;
+    ts::Handler handler;
+    RedirectRules rules;
+    bool head;
+    int status;
+  };
+  const Case cases[] = {
+      {"ten followed", Chain(10), {}, true, 200},
+      {"eleven refused", Chain(11), {}, false, 0},
+      {"a loop refused",
+       [](const ts::ReceivedRequest&) { return ts::Redirect(302, "/"); },
+       {},
+       false,
+       0},
+      {"ftp refused",
+       [](const ts::ReceivedRequest&) { return ts::Redirect(302, "ftp://127.0.0.1/x"); },
+       {},
+       false,
+       0},
+      {"file refused",
+       [](const ts::ReceivedRequest&) { return ts::Redirect(301, "file:///etc/passwd"); },
+       {},
+       false,
+       0},
+      {"not followed when disabled", Chain(3), {.follow = false}, true, 302},
+      {"no Location is no redirect",
+       [](const ts::ReceivedRequest&) { return ts::Respond(302, "here"); },
+       {},
+       true,
+       302},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.handler);
+    TransferRequest request = Get(server.Url("/0"));
+    request.redirects = c.rules;
+    Outcome outcome = Fetch(request);
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_EQ(outcome.head, c.head);
+    if (c.head) {
+      EXPECT_EQ(outcome.rawHead.substr(9, 3), std::to_string(c.status));
+    } else {
+      EXPECT_EQ(outcome.failure, Failure::kRedirectRefused);
+    }
+  }
+}
+
+TEST(TransferTest, RedirectsBetweenSchemesKeepToTheirRules) {
+  ScopedTrustedAuthority trust(ts::TestCertificates::Get().authorityPem);
+  LoopbackServer plain(ts::Respond(200, "plain"));
+  LoopbackServer secure(ts::Respond(200, "secure"), Tls::kTrusted);
+  LoopbackServer plainToSecure(ts::Redirect(302, secure.Url("/")));
+  LoopbackServer secureToPlain(ts::Redirect(302, plain.Url("/")), Tls::kTrusted);
+  struct Case {
+    const char* name;
+    const LoopbackServer& start;
+    RedirectRules rules;
+    bool head;
+  };
+  const Case cases[] = {
+      {"http to https followed", plainToSecure, {}, true},
+      {"http to https refused when the rules say", plainToSecure, {.httpToHttps = false}, false},
+      {"https to http refused", secureToPlain, {}, false},
+      {"https to http followed when the rules say", secureToPlain, {.httpsToHttp = true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRequest request = Get(c.start.Url("/"));
+    request.redirects = c.rules;
+    Outcome outcome = Fetch(request);
+    EXPECT_EQ(outcome.head, c.head);
+  }
+}
+
+TEST(TransferTest, CertificatesAreVerified) {
+  struct Case {
+    const char* name;
+    Tls tls;
+    bool trustTestAuthority;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"trusted through the seam", Tls::kTrusted, true, true},
+      {"the test authority unknown", Tls::kTrusted, false, false},
+      {"self-signed", Tls::kSelfSigned, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScopedTrustedAuthority> trust;
+    if (c.trustTestAuthority) {
+      trust.emplace(ts::TestCertificates::Get().authorityPem);
+    }
+    LoopbackServer server(ts::Respond(200, "secret"), c.tls);
+    Outcome outcome = Fetch(Get(server.Url("/")));
+    EXPECT_EQ(outcome.sent, c.sent);
+    EXPECT_EQ(outcome.body, c.sent ? "secret" : "");
+    if (!c.sent) {
+      EXPECT_EQ(outcome.failure, Failure::kNotSent);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zandrel::net
