@@ -10,8 +10,34 @@
 namespace zandrel::gbk {
 namespace {
 
-// No non-spacing mark lies below the combining diacritical marks.
-constexpr UChar32 kFirstMark = 0x0300;
+// Ranges that hold no non-spacing mark: below the combining diacritical marks, the unified
+// ideographs, Hangul syllables, private use and the compatibility ideographs. Checking them first
+// keeps Chinese text away from the character database.
+bool CannotBeMark(char16_t unit) {
+  return unit < 0x0300 || (unit >= 0x3400 && unit < 0xA000) || (unit >= 0xAC00 && unit < 0xD800) ||
+         (unit >= 0xE000 && unit < 0xFB00);
+}
+
+bool IsNonSpacingMark(UChar32 c) {
+  return !(U_IS_BMP(c) && CannotBeMark(static_cast<char16_t>(c))) &&
+         u_charType(c) == U_NON_SPACING_MARK;
+}
+
+// Whether any unit after the first might be a mark that composes; most texts have none.
+bool MayCompose(std::u16string_view units) {
+  for (std::size_t i = 1; i < units.size(); ++i) {
+    if (CannotBeMark(units[i])) {
+      continue;
+    }
+    std::size_t at = i;
+    UChar32 c;
+    U16_NEXT(units.data(), at, units.size(), c);
+    if (IsNonSpacingMark(c)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 const UNormalizer2* Composer() {
   static const UNormalizer2* const composer = [] {
@@ -37,6 +63,9 @@ void AppendCodePoint(std::u16string& out, UChar32 c) {
 }  // namespace
 
 std::optional<std::u16string> ComposeMarks(std::u16string_view units, bool (*accept)(char32_t)) {
+  if (!MayCompose(units)) {
+    return std::nullopt;
+  }
   const UNormalizer2* composer = Composer();
   // Until the first composition the output equals the input, so positions are shared and
   // nothing is copied.
@@ -50,7 +79,7 @@ std::optional<std::u16string> ComposeMarks(std::u16string_view units, bool (*acc
     const std::size_t start = i;
     UChar32 c;
     U16_NEXT(units.data(), i, n, c);
-    if (base >= 0 && c >= kFirstMark && u_charType(c) == U_NON_SPACING_MARK) {
+    if (base >= 0 && IsNonSpacingMark(c)) {
       const UChar32 composed = unorm2_composePair(composer, base, c);
       if (composed >= 0 && accept(static_cast<char32_t>(composed))) {
         if (!out) {

@@ -93,6 +93,8 @@ TEST(WideCharToMultiByte, EncodesCodePage936) {
       {"mark without the flag", u"e\u0301", 2, 0, "e?", true},
       {"composed", u"e\u0301", 2, WC_COMPOSITECHECK, "\xA8\xA6", false},
       {"composed mid-text", u"caf\u0065\u0301!", 6, WC_COMPOSITECHECK, "caf\xA8\xA6!", false},
+      {"kana and voicing mark", u"\u304B\u3099", 2, WC_COMPOSITECHECK, "\xA4\xAC", false},
+      {"mark after an ideograph", u"\u4E2D\u0301", 2, WC_COMPOSITECHECK, "\xD6\xD0?", true},
       {"two marks in turn", u"u\u0308\u0300", 3, WC_COMPOSITECHECK, "\xA8\xB8", false},
       {"no precomposed character", u"x\u0301", 2, WC_COMPOSITECHECK, "x?", true},
       {"precomposed but not in the code page", u"\u00EA\u0301", 2, WC_COMPOSITECHECK, "\xA8\xBA?",
