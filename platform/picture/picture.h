@@ -27,10 +27,12 @@ class Picture {
   ~Picture();
 
   bool empty() const;
+  // kUnknown when empty.
   PictureKind kind() const;
-  // The still image, or the first frame of an animation.
+  // The still image, or the first frame of an animation; a null image when empty.
   const QImage& image() const;
-  // A GIF's animation, owning its data; null for still pictures. The picture box starts it.
+  // The animation of a GIF of more than one frame, owning its data and not yet started; null for
+  // still pictures. The picture box starts it. Valid while this Picture lives (a move keeps it).
   QMovie* animation() const;
 
  private:

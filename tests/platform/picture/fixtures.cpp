@@ -1,0 +1,311 @@
+// Small pictures of every kind, made by real writers (libjpeg, libpng, Qt) or laid out by hand
+// after their formats, for the picture tests.
+#include "tests/platform/picture/fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <QBuffer>
+
+namespace zandrel::testing {
+
+namespace {
+
+void PutLe16(Bytes& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutLe32(Bytes& out, std::uint32_t value) {
+  PutLe16(out, value & 0xFFFF);
+  PutLe16(out, value >> 16);
+}
+
+void PutRgb(Bytes& out, QRgb colour) {
+  out.push_back(static_cast<std::uint8_t>(qRed(colour)));
+  out.push_back(static_cast<std::uint8_t>(qGreen(colour)));
+  out.push_back(static_cast<std::uint8_t>(qBlue(colour)));
+}
+
+void AppendPngBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+}  // namespace
+
+QImage Pattern(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.setPixel(x, y,
+                     qRgb((40 * x + 10) % 256, (60 * y + 20) % 256, (x * 7 + y * 13) * 9 % 256));
+    }
+  }
+  return image;
+}
+
+QImage Quadrants() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      image.setPixel(x, y, colours[(y / 8) * 2 + x / 8]);
+    }
+  }
+  return image;
+}
+
+Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(image.width());
+  cinfo.image_height = static_cast<JDIMENSION>(image.height());
+  switch (colour) {
+    case JpegColour::kYCbCr:
+      cinfo.input_components = 3;
+      cinfo.in_color_space = JCS_RGB;
+      break;
+    case JpegColour::kGray:
+      cinfo.input_components = 1;
+      cinfo.in_color_space = JCS_GRAYSCALE;
+      break;
+    case JpegColour::kAdobeCmyk:
+      cinfo.input_components = 4;
+      cinfo.in_color_space = JCS_CMYK;
+      break;
+  }
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    cinfo.comp_info[i].h_samp_factor = 1;
+    cinfo.comp_info[i].v_samp_factor = 1;
+  }
+  if (scans == JpegScans::kProgressive) {
+    jpeg_simple_progression(&cinfo);
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row;
+  for (int y = 0; y < image.height(); ++y) {
+    row.clear();
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      switch (colour) {
+        case JpegColour::kYCbCr:
+          row.insert(row.end(),
+                     {static_cast<JSAMPLE>(qRed(pixel)), static_cast<JSAMPLE>(qGreen(pixel)),
+                      static_cast<JSAMPLE>(qBlue(pixel))});
+          break;
+        case JpegColour::kGray:
+          row.push_back(static_cast<JSAMPLE>(qGray(pixel)));
+          break;
+        case JpegColour::kAdobeCmyk:
+          // Inverted as Photoshop stores it: C', M', Y' = R, G, B and K' = 255 (no black).
+          row.insert(row.end(),
+                     {static_cast<JSAMPLE>(qRed(pixel)), static_cast<JSAMPLE>(qGreen(pixel)),
+                      static_cast<JSAMPLE>(qBlue(pixel)), 255});
+          break;
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return out;
+}
+
+Bytes EncodeWithQt(const QImage& image, const char* format) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format)) {
+    return {};
+  }
+  return Bytes(data.begin(), data.end());
+}
+
+Bytes EncodeInterlacedGrayAlphaPng(const QImage& image) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
+               static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_GRAY_ALPHA,
+               PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<Bytes> rows(static_cast<std::size_t>(image.height()));
+  std::vector<png_bytep> rowPointers;
+  for (int y = 0; y < image.height(); ++y) {
+    Bytes& row = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < image.width(); ++x) {
+      row.push_back(static_cast<std::uint8_t>(qGray(image.pixel(x, y))));
+      row.push_back(static_cast<std::uint8_t>(qAlpha(image.pixel(x, y))));
+    }
+    rowPointers.push_back(row.data());
+  }
+  png_set_rows(png, info, rowPointers.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes MakeIconFile(const std::vector<QImage>& images, int type) {
+  constexpr std::uint32_t kDirectoryEntrySize = 16;
+  constexpr std::uint32_t kInfoHeaderSize = 40;
+  Bytes out;
+  PutLe16(out, 0);
+  PutLe16(out, static_cast<unsigned>(type));
+  PutLe16(out, static_cast<unsigned>(images.size()));
+  std::vector<Bytes> bodies;
+  for (const QImage& image : images) {
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
+    const std::uint32_t maskRow = (width + 31) / 32 * 4;
+    Bytes body;
+    PutLe32(body, kInfoHeaderSize);
+    PutLe32(body, width);
+    PutLe32(body, height * 2);  // the colour rows and then the mask rows
+    PutLe16(body, 1);
+    PutLe16(body, 32);
+    PutLe32(body, 0);
+    PutLe32(body, width * height * 4 + maskRow * height);
+    for (int i = 0; i < 4; ++i) {
+      PutLe32(body, 0);
+    }
+    for (int y = image.height() - 1; y >= 0; --y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        body.insert(
+            body.end(),
+            {static_cast<std::uint8_t>(qBlue(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+             static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qAlpha(pixel))});
+      }
+    }
+    body.insert(body.end(), std::size_t{maskRow} * height, 0);
+    bodies.push_back(std::move(body));
+  }
+  auto offset = static_cast<std::uint32_t>(6 + kDirectoryEntrySize * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    out.push_back(static_cast<std::uint8_t>(images[i].width() & 0xFF));  // 0 stands for 256
+    out.push_back(static_cast<std::uint8_t>(images[i].height() & 0xFF));
+    out.push_back(0);
+    out.push_back(0);
+    PutLe16(out, type == 1 ? 1 : 0);   // planes, or a cursor's hot spot x
+    PutLe16(out, type == 1 ? 32 : 0);  // bits per pixel, or a cursor's hot spot y
+    PutLe32(out, static_cast<std::uint32_t>(bodies[i].size()));
+    PutLe32(out, offset);
+    offset += static_cast<std::uint32_t>(bodies[i].size());
+  }
+  for (const Bytes& body : bodies) {
+    out.insert(out.end(), body.begin(), body.end());
+  }
+  return out;
+}
+
+Bytes RunLengthEncode(const Bytes& line) {
+  Bytes out;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t run = 1;
+    while (i + run < line.size() && line[i + run] == line[i] && run < 63) {
+      ++run;
+    }
+    if (run > 1 || line[i] >= 0xC0) {
+      out.push_back(static_cast<std::uint8_t>(0xC0 | run));
+    }
+    out.push_back(line[i]);
+    i += run;
+  }
+  return out;
+}
+
+Bytes MakePcx(const PcxSpec& spec, const std::vector<Bytes>& lines) {
+  Bytes out = {0x0A, static_cast<std::uint8_t>(spec.version), 1,
+               static_cast<std::uint8_t>(spec.bitsPerPixel)};
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  PutLe16(out, static_cast<unsigned>(spec.width - 1));
+  PutLe16(out, static_cast<unsigned>(spec.height - 1));
+  PutLe16(out, 72);
+  PutLe16(out, 72);
+  for (std::size_t i = 0; i < 16; ++i) {
+    PutRgb(out, i < spec.headerPalette.size() ? spec.headerPalette[i] : qRgb(0, 0, 0));
+  }
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(spec.planes));
+  PutLe16(out, static_cast<unsigned>(spec.bytesPerLine));
+  PutLe16(out, 1);
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  out.resize(128, 0);
+  for (const Bytes& line : lines) {
+    const Bytes encoded = RunLengthEncode(line);
+    out.insert(out.end(), encoded.begin(), encoded.end());
+  }
+  if (spec.vgaPalette) {
+    out.push_back(0x0C);
+    for (QRgb colour : *spec.vgaPalette) {
+      PutRgb(out, colour);
+    }
+  }
+  return out;
+}
+
+Bytes MakeGif(GifFrames frames) {
+  Bytes out = {'G',  'I',  'F',  '8', '9', 'a',  1,   0,   1,   0,  // logical screen 1 x 1
+               0x80, 0,    0,                                       // a global table of 2 colours
+               0xFF, 0,    0,    0,   0,   0xFF,                    // red, blue
+               0x21, 0xFF, 0x0B, 'N', 'E', 'T',  'S', 'C', 'A', 'P',
+               'E',  '2',  '.',  '0', 3,   1,    0,   0,   0};  // loop for ever
+  // Each frame: a control block (leave in place, delay in 1/100 s), the image descriptor, then
+  // LZW data of minimum code size 2: clear, the colour's index, end.
+  const Bytes red = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0, 0x2C, 0,    0, 0,
+                     0,    1,    0, 1,    0,  0, 2, 2, 0x44, 0x01, 0};
+  const Bytes blue = {0x21, 0xF9, 4, 0x04, 20, 0, 0, 0, 0x2C, 0,    0, 0,
+                      0,    1,    0, 1,    0,  0, 2, 2, 0x4C, 0x01, 0};
+  out.insert(out.end(), red.begin(), red.end());
+  if (frames == GifFrames::kTwo) {
+    out.insert(out.end(), blue.begin(), blue.end());
+  }
+  out.push_back(0x3B);
+  return out;
+}
+
+namespace {
+
+std::filesystem::path TestDataRoot() {
+  return ZANDREL_TEST_DATA_DIR;
+}
+
+}  // namespace
+
+Bytes ReadTestData(const std::string& relativePath) {
+  std::ifstream file(TestDataRoot() / relativePath, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TestDataFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TestDataRoot() / folder, error)) {
+    if (entry.is_regular_file()) {
+      names.push_back(folder + "/" + entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace zandrel::testing

@@ -1,0 +1,57 @@
+// Small pictures of every kind, made by real writers (libjpeg, libpng, Qt) or laid out by hand
+// after their formats, for the picture tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+namespace zandrel::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture with a different colour in each pixel (odd sizes catch row padding mistakes).
+QImage Pattern(int width, int height);
+// Four solid 8 x 8 blocks (red, green, blue, white): survives JPEG with little loss.
+QImage Quadrants();
+
+enum class JpegColour { kYCbCr, kGray, kAdobeCmyk };
+enum class JpegScans { kBaseline, kProgressive };
+Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans);
+
+// Through Qt's own writer ("png", "bmp").
+Bytes EncodeWithQt(const QImage& image, const char* format);
+
+// An Adam7-interlaced PNG written by libpng of 8-bit gray and alpha.
+Bytes EncodeInterlacedGrayAlphaPng(const QImage& image);
+
+// An icon (type 1) or cursor (type 2) file of 32-bit images, in the order given.
+Bytes MakeIconFile(const std::vector<QImage>& images, int type);
+
+// A PCX file: `lines` are the decoded scan lines (all planes of a line, one after another),
+// run-length encoded here.
+struct PcxSpec {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 8;
+  int planes = 1;
+  int bytesPerLine = 0;
+  int version = 5;
+  std::vector<QRgb> headerPalette = {};                        // up to 16 colours
+  std::optional<std::vector<QRgb>> vgaPalette = std::nullopt;  // 256 colours after the pixels
+};
+Bytes MakePcx(const PcxSpec& spec, const std::vector<Bytes>& lines);
+Bytes RunLengthEncode(const Bytes& line);
+
+// A GIF of 1 x 1 pixels: a red frame shown 100 ms, then (when `twoFrames`) a blue one shown 200 ms.
+enum class GifFrames { kOne, kTwo };
+Bytes MakeGif(GifFrames frames);
+
+// A file under tests/data/.
+Bytes ReadTestData(const std::string& relativePath);
+std::vector<std::string> TestDataFiles(const std::string& folder);
+
+}  // namespace zandrel::testing
