@@ -1,0 +1,263 @@
+// InetRequest: the three WinINet handles opened, the request sent and read, the handles closed,
+// then the received cookies taken out of the raw headers and merged into a given jar.
+#include "web/inet_request.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/wininet/wininet.h"
+#include "text/text_between.h"
+#include "web/cookie_jar.h"
+#include "web/header_value.h"
+#include "web/received_cookies.h"
+#include "web/url_split.h"
+
+namespace zandrel {
+namespace {
+
+const Text kEmpty;
+const Text kCrLf = "\r\n";
+const Text kUserAgent = "User-Agent:";
+const Text kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+constexpr std::uint32_t kReadSize = 1024;
+// The raw header block and its NUL must fit in this; a longer block is not read at all.
+constexpr int kRawHeaderSpace = 5000;
+
+enum class Verb { kGet, kPost, kHead };
+
+const Text& In(const Text* given) {
+  return given != nullptr ? *given : kEmpty;
+}
+
+template <typename Value>
+Value& OutOr(Value* given, Value& local) {
+  return given != nullptr ? *given : local;
+}
+
+Verb VerbOf(int method) {
+  switch (method) {
+    case 1:
+      return Verb::kPost;
+    case 2:
+      return Verb::kHead;
+    default:
+      return Verb::kGet;
+  }
+}
+
+const char* VerbText(Verb verb) {
+  switch (verb) {
+    case Verb::kGet:
+      return "GET";
+    case Verb::kPost:
+      return "POST";
+    case Verb::kHead:
+      return "HEAD";
+  }
+  return "GET";
+}
+
+bool IsSecure(const Text& url) {
+  return ToLower(Left(url, 5)) == "https";
+}
+
+// The caller's own User-Agent line names the agent; when the exact-case cut finds nothing, the
+// whole header text after its first colon stands in.
+Text UserAgent(const Text& headers) {
+  if (Find(headers, kUserAgent, 1, Case::kInsensitive) == -1) {
+    return kDefaultAgent;
+  }
+  const Text agent = Trim(TextBetween(headers, kUserAgent, kCrLf));
+  return agent.empty() ? HeaderValueAfterColon(headers) : agent;
+}
+
+// One WinINet handle, closed when it goes; the three of a call are declared in the order they
+// open, so they close request first, Internet handle last.
+class InetHandle {
+ public:
+  InetHandle(const WinInetApi& api, HINTERNET handle) : api_(api), handle_(handle) {}
+  ~InetHandle() {
+    if (handle_ != nullptr) {
+      api_.InternetCloseHandle(handle_);
+    }
+  }
+  InetHandle(const InetHandle&) = delete;
+  InetHandle& operator=(const InetHandle&) = delete;
+
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  const WinInetApi& api_;
+  HINTERNET handle_;
+};
+
+// The caller's variables a call writes, locals standing in for those not given.
+struct CallVariables {
+  Text& headers;
+  Bytes& postBytes;
+  Text& rawHeadersOut;
+  Text& cookiesOut;
+  Text* cookieJar;
+};
+
+class InetCall {
+ public:
+  InetCall(const Text& url, const InetRequestOptions& options, const CallVariables& variables)
+      : url_(url),
+        options_(options),
+        vars_(variables),
+        api_(WinInet()),
+        verb_(VerbOf(options.method)),
+        secure_(IsSecure(url)) {}
+
+  // The body, or nothing when one of the three handles could not be opened.
+  std::optional<Bytes> Exchange() {
+    const Text agent = UserAgent(vars_.headers);
+    const InetHandle internet(api_, OpenInternet(agent));
+    if (!internet) {
+      return std::nullopt;
+    }
+    const Text host = UrlHost(url_);
+    const InetHandle connection(
+        api_, api_.InternetConnectA(internet.get(), host.c_str(),
+                                    static_cast<std::uint16_t>(UrlPort(url_)), nullptr, nullptr,
+                                    INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) {
+      return std::nullopt;
+    }
+    const Text path = UrlPath(url_);
+    const InetHandle request(
+        api_, api_.HttpOpenRequestA(connection.get(), VerbText(verb_), path.c_str(), "HTTP/1.1",
+                                    nullptr, nullptr, RequestFlags(), 0));
+    if (!request) {
+      return std::nullopt;
+    }
+    AppendDefaultHeaders();
+    Send(request.get());
+    Bytes body = ReadBody(request.get());
+    vars_.rawHeadersOut = RawHeaders(request.get());
+    return body;
+  }
+
+ private:
+  // A proxy serves every scheme for a secure request and only the http scheme otherwise.
+  HINTERNET OpenInternet(const Text& agent) const {
+    const char* agentOrNull = agent.empty() ? nullptr : agent.c_str();
+    const Text& proxy = In(options_.proxy);
+    if (proxy.empty()) {
+      return api_.InternetOpenA(agentOrNull, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    }
+    const Text proxyList = secure_ ? proxy : Text("http=") + proxy;
+    return api_.InternetOpenA(agentOrNull, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0);
+  }
+
+  std::uint32_t RequestFlags() const {
+    std::uint32_t flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
+    if (vars_.cookieJar != nullptr) {
+      flags |= INTERNET_FLAG_NO_COOKIES;
+    }
+    if (options_.noRedirect) {
+      flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
+    }
+    flags |= secure_ ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    return flags;
+  }
+
+  // Presence is tested case-sensitively in the text as it grows; the jar's Cookie line is added
+  // whatever the caller's text holds, so a second call with the same variable adds another.
+  void AppendDefaultHeaders() {
+    Text& headers = vars_.headers;
+    if (headers.empty()) {
+      headers = "Accept: */*";
+    } else if (Find(headers, "Accept:") == -1) {
+      headers += kCrLf + "Accept: */*";
+    }
+    if (Find(headers, "Referer:") == -1) {
+      headers += kCrLf + "Referer: " + url_;
+    }
+    if (Find(headers, "Accept-Language:") == -1) {
+      headers += kCrLf + "Accept-Language: zh-cn";
+    }
+    if (Find(headers, "Content-Type:") == -1) {
+      headers += kCrLf + "Content-Type: application/x-www-form-urlencoded";
+    }
+    if (vars_.cookieJar != nullptr && !vars_.cookieJar->empty()) {
+      headers += kCrLf + "Cookie: " + *vars_.cookieJar;
+    }
+  }
+
+  // The outcome is not looked at: a failed send shows as a body of nothing and no headers.
+  void Send(HINTERNET request) {
+    const Text& headers = vars_.headers;
+    const auto headersLength = static_cast<std::uint32_t>(Length(headers));
+    if (verb_ == Verb::kGet) {
+      api_.HttpSendRequestA(request, headers.c_str(), headersLength, nullptr, 0);
+      return;
+    }
+    Bytes& postBytes = vars_.postBytes;
+    if (postBytes.empty()) {
+      postBytes = ToBytes(In(options_.postText));
+    }
+    api_.HttpSendRequestA(request, headers.c_str(), headersLength,
+                          postBytes.empty() ? nullptr : postBytes.data(),
+                          static_cast<std::uint32_t>(postBytes.size()));
+  }
+
+  // The layer reports 0 bytes at the end of the body and on a failed read alike.
+  Bytes ReadBody(HINTERNET request) const {
+    Bytes body;
+    Bytes buffer = ZeroBytes(kReadSize);
+    std::uint32_t readCount = 0;
+    do {
+      readCount = 0;
+      api_.InternetReadFile(request, buffer.data(), kReadSize, &readCount);
+      body.Append(buffer.data(), std::min(readCount, kReadSize));
+    } while (readCount != 0);
+    return body;
+  }
+
+  // The empty text when the block cannot be had (no response, or too long for the space): it
+  // holds no Set-Cookie line, so no cookie is taken from it.
+  Text RawHeaders(HINTERNET request) const {
+    std::string space(kRawHeaderSpace, ' ');
+    std::uint32_t spaceLength = kRawHeaderSpace;
+    if (!api_.HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, space.data(), &spaceLength,
+                             nullptr)) {
+      return Text();
+    }
+    return Text(space.c_str());
+  }
+
+  const Text& url_;
+  const InetRequestOptions& options_;
+  CallVariables vars_;
+  const WinInetApi& api_;
+  const Verb verb_;
+  const bool secure_;
+};
+
+}  // namespace
+
+Bytes InetRequest(const Text& url, const InetRequestOptions& options) {
+  Text headers, rawHeadersOut, cookiesOut;
+  Bytes postBytes;
+  const CallVariables variables{OutOr(options.headers, headers),
+                                OutOr(options.postBytes, postBytes),
+                                OutOr(options.rawHeadersOut, rawHeadersOut),
+                                OutOr(options.cookiesOut, cookiesOut), options.cookieJar};
+  InetCall call(url, options, variables);
+  std::optional<Bytes> body = call.Exchange();
+  if (!body) {
+    return Bytes();
+  }
+  ExtractReceivedCookies(variables.rawHeadersOut, variables.cookiesOut);
+  if (variables.cookieJar != nullptr) {
+    MergeCookies(*variables.cookieJar, variables.cookiesOut);
+  }
+  return std::move(*body);
+}
+
+}  // namespace zandrel
