@@ -1,0 +1,31 @@
+// A set of byte strings for keeping first occurrences in one pass over a long list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zandrel {
+
+// Open addressing over views: the bytes stay where they are, so whatever the views point into
+// must outlive the set and not move.
+class TextViewSet {
+ public:
+  // Room for `expected` elements without growing.
+  explicit TextViewSet(std::size_t expected);
+
+  // True when `text` was not in the set yet (it is now).
+  bool Insert(std::string_view text);
+
+ private:
+  void Grow();
+  void Place(std::uint64_t hash, std::uint64_t slot);
+
+  // Each slot packs 32 bits of the hash with 1 + the element's index, 0 marking a free slot: a
+  // small table keeps the probes of a big jar in the cache.
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::string_view> elements_;
+};
+
+}  // namespace zandrel
