@@ -2,15 +2,12 @@
 // piece of data, limits, redirects and certificates.
 #include "platform/net/transfer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/net/trust_store.h"
 #include "tests/platform/net/fetch.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/test_certificates.h"
 
 namespace zandrel::net {
@@ -21,19 +18,6 @@ using test_support::LoopbackServer;
 using test_support::Script;
 using test_support::Tls;
 namespace ts = test_support;
-
-// A loopback port that nothing listens on.
-std::uint16_t RefusingPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 const std::string kOkHead = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
 
@@ -114,7 +98,7 @@ TEST(TransferTest, EachFailureShowsInItsPhase) {
 }
 
 TEST(TransferTest, ConnectionRefusedFailsTheSend) {
-  Outcome outcome = Fetch(Get("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"));
+  Outcome outcome = Fetch(Get("http://127.0.0.1:" + std::to_string(ts::RefusingPort()) + "/"));
   EXPECT_FALSE(outcome.sent);
   EXPECT_EQ(outcome.failure, Failure::kNotSent);
 }

@@ -1,0 +1,115 @@
+// Sending a request and reading its response: the phases of the transfer, one function each.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/winhttp/wide_text.h"
+#include "platform/winhttp/winhttp_objects.h"
+
+namespace zandrel::winhttp {
+namespace {
+
+// The request once its response head has arrived.
+Request* Received(HINTERNET handle) {
+  Request* request = Handles().Find<Request>(handle);
+  return request != nullptr && request->received ? request : nullptr;
+}
+
+}  // namespace
+
+bool SendRequest(HINTERNET handle, const char16_t* headers, std::uint32_t headersLength,
+                 const void* optional, std::uint32_t optionalLength, std::uint32_t totalLength,
+                 std::uintptr_t) {
+  Request* request = Handles().Find<Request>(handle);
+  // A total beyond the optional data would need WinHttpWriteData, which this layer lacks.
+  if (request == nullptr || request->sent || totalLength != optionalLength ||
+      (optional == nullptr && optionalLength != 0)) {
+    return false;
+  }
+  if (headers != nullptr && headersLength != 0 &&
+      !AddRequestHeaders(handle, headers, headersLength,
+                         WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    return false;
+  }
+  net::TransferRequest settings = request->settings;
+  settings.headers = request->ownHeaders;
+  settings.headers.insert(settings.headers.end(), request->addedHeaders.begin(),
+                          request->addedHeaders.end());
+  if (optionalLength != 0) {
+    settings.body.assign(static_cast<const char*>(optional), optionalLength);
+  }
+  settings.cookies = request->disableCookies ? net::CookieMode::kNone : net::CookieMode::kPrivate;
+  settings.redirects = {
+      .follow = !request->disableRedirects, .httpToHttps = true, .httpsToHttp = false};
+  request->sent = true;
+  request->transfer = std::make_unique<net::Transfer>(std::move(settings));
+  return request->transfer->Send();
+}
+
+bool ReceiveResponse(HINTERNET handle, void* reserved) {
+  Request* request = Handles().Find<Request>(handle);
+  if (request == nullptr || reserved != nullptr || !request->transfer || request->received) {
+    return false;
+  }
+  request->received = request->transfer->ReceiveHead();
+  return request->received;
+}
+
+bool QueryDataAvailable(HINTERNET handle, std::uint32_t* bytesAvailable) {
+  Request* request = Received(handle);
+  if (request == nullptr) {
+    return false;
+  }
+  std::size_t available = 0;
+  net::ReadStatus status = request->transfer->WaitForBody(&available);
+  // A body that broke off must fail the next read, not end quietly: it is reported as one byte
+  // more, which that read then fails to give.
+  std::uint32_t count = status == net::ReadStatus::kData
+                            ? static_cast<std::uint32_t>(std::min<std::size_t>(
+                                  available, std::numeric_limits<std::uint32_t>::max()))
+                        : status == net::ReadStatus::kFailed ? 1
+                                                             : 0;
+  if (bytesAvailable != nullptr) {
+    *bytesAvailable = count;
+  }
+  return true;
+}
+
+bool ReadData(HINTERNET handle, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead) {
+  if (bytesRead != nullptr) {
+    *bytesRead = 0;
+  }
+  Request* request = Received(handle);
+  if (request == nullptr || (buffer == nullptr && bytesToRead != 0)) {
+    return false;
+  }
+  if (bytesToRead == 0) {
+    return true;
+  }
+  std::size_t got = 0;
+  net::ReadStatus status = request->transfer->Read(buffer, bytesToRead, &got);
+  if (bytesRead != nullptr) {
+    *bytesRead = static_cast<std::uint32_t>(got);
+  }
+  return status != net::ReadStatus::kFailed;
+}
+
+bool QueryHeaders(HINTERNET handle, std::uint32_t infoLevel, const char16_t*, void* buffer,
+                  std::uint32_t* bufferLength, std::uint32_t* index) {
+  Request* request = Received(handle);
+  if (request == nullptr || infoLevel != WINHTTP_QUERY_RAW_HEADERS_CRLF ||
+      bufferLength == nullptr || (index != nullptr && *index != 0)) {
+    return false;
+  }
+  std::u16string text = WideFromWire(request->transfer->RawHead());
+  std::size_t needed = (text.size() + 1) * sizeof(char16_t);
+  if (buffer == nullptr || *bufferLength < needed) {
+    *bufferLength = static_cast<std::uint32_t>(needed);
+    return false;
+  }
+  std::memcpy(buffer, text.c_str(), needed);
+  *bufferLength = static_cast<std::uint32_t>(needed - sizeof(char16_t));
+  return true;
+}
+
+}  // namespace zandrel::winhttp
