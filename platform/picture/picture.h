@@ -17,6 +17,7 @@ PictureKind SniffPictureKind(std::span<const std::uint8_t> bytes);
 
 // A decoded picture: a still image, or an animation that the picture box plays. Empty when the
 // bytes are empty, shorter than 8 bytes, of no known kind, not decodable, or over the size limits.
+// Decode on the GUI thread, with the QGuiApplication made: a GIF's movie needs it.
 class Picture {
  public:
   static Picture Decode(std::span<const std::uint8_t> bytes);
