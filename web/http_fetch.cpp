@@ -1,0 +1,279 @@
+// HttpFetch: session, connection and request opened, configured and sent over WinHTTP, and the
+// one exit every call leaves by.
+#include "web/http_fetch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/com/com_object.h"
+#include "platform/com/variant.h"
+#include "platform/form/pending_messages.h"
+#include "platform/winhttp/winhttp.h"
+#include "text/regex_object.h"
+#include "web/fetch_failure.h"
+#include "web/gbk_utf16.h"
+#include "web/http_response.h"
+
+namespace zandrel {
+namespace {
+
+constexpr int kDefaultTimeoutMs = 30000;
+const Text kEmpty;
+const Text kCrLf = "\r\n";
+
+// A default header line and the text whose presence anywhere in the block leaves it out.
+struct DefaultHeader {
+  Text tested;
+  Case letterCase;
+  Text line;
+};
+
+const DefaultHeader kDefaultHeaders[] = {
+    {"User-Agent: ", Case::kInsensitive,
+     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"},
+    {"Accept: ", Case::kInsensitive, "Accept: text/html, application/xhtml+xml, */*\r\n"},
+    {"Accept-Encoding: ", Case::kInsensitive, "Accept-Encoding: gbk, GB2312\r\n"},
+    {"Accept-Language: ", Case::kInsensitive, "Accept-Language: zh-cn\r\n"},
+    {"Content-Type:", Case::kSensitive, "Content-Type: application/x-www-form-urlencoded\r\n"},
+    {"Cache-Control: ", Case::kInsensitive, "Cache-Control: no-cache\r\n"},
+};
+const Text kCookieHeader = "Cookie: ";
+
+const Text& In(const Text* given) {
+  return given != nullptr ? *given : kEmpty;
+}
+
+// The text as the NUL-terminated wide string WinHTTP takes; "" as an empty one.
+std::u16string Wide(const Text& text) {
+  const Bytes units = GbkToUtf16(text, /*dropTerminator=*/true);
+  std::u16string wide(units.size() / 2, u'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    wide[i] = static_cast<char16_t>(units.data()[2 * i] | (units.data()[2 * i + 1] << 8));
+  }
+  return wide;
+}
+
+Text Verb(int method) {
+  switch (method) {
+    case 1:
+      return "POST";
+    case 2:
+      return "HEAD";
+    case 3:
+      return "PUT";
+    default:
+      return "GET";
+  }
+}
+
+// The four time-outs, one value; seconds beyond what milliseconds can count are the longest.
+int TimeoutMs(int timeoutSeconds) {
+  if (timeoutSeconds <= 0) {
+    return kDefaultTimeoutMs;
+  }
+  return static_cast<int>(std::min<long long>(timeoutSeconds * 1000LL, INT_MAX));
+}
+
+// The caller's headers, then each default the block does not yet hold, in order.
+Text HeaderBlock(const Text& headers, const Text* cookieJar) {
+  Text block = headers.empty() ? Text() : headers + kCrLf;
+  for (const DefaultHeader& header : kDefaultHeaders) {
+    if (Find(block, header.tested, 1, header.letterCase) == -1) {
+      block += header.line;
+    }
+  }
+  if (cookieJar != nullptr && !cookieJar->empty() &&
+      Find(block, kCookieHeader, 1, Case::kInsensitive) == -1) {
+    block += kCookieHeader + *cookieJar + kCrLf;
+  }
+  return block;
+}
+
+// The code units at `units` as their own wide string.
+std::u16string Units(const char16_t* units, std::uint32_t count) {
+  return units != nullptr ? std::u16string(units, count) : std::u16string();
+}
+
+// One call: its handles, its own regular-expression object and the values the response side
+// uses, from the first step to the exit.
+class FetchCall {
+ public:
+  FetchCall(const Text& url, const HttpFetchOptions& options)
+      : url_(url),
+        options_(options),
+        out_{options.cookiesOut != nullptr ? *options.cookiesOut : cookiesOut_,
+             options.rawHeadersOut != nullptr ? *options.rawHeadersOut : rawHeadersOut_,
+             options.locationOut != nullptr ? *options.locationOut : locationOut_,
+             options.statusOut != nullptr ? *options.statusOut : statusOut_,
+             options.bodyOut != nullptr ? *options.bodyOut : bodyOut_,
+             options.cookieJar} {}
+
+  Text Run() {
+    regex_.emplace();
+    regex_->Construct();
+    components_.dwStructSize = sizeof(URL_COMPONENTS);
+    components_.dwSchemeLength = kReportComponent;
+    components_.dwHostNameLength = kReportComponent;
+    components_.dwUrlPathLength = kReportComponent;
+    components_.dwExtraInfoLength = kReportComponent;
+    const std::optional<FetchFailure> failure = SendRequest();
+    if (!failure) {
+      HandleResponse(request_, out_, *regex_, stream_, streamData_, result_);
+    }
+    Exit(failure);
+    return std::move(result_);
+  }
+
+ private:
+  std::optional<FetchFailure> SendRequest() {
+    const WinHttpApi& api = WinHttp();
+    if (!api.WinHttpCheckPlatform()) {
+      return FetchFailure::kNoPlatform;
+    }
+    wideUrl_ = Wide(url_);
+    if (!api.WinHttpCrackUrl(wideUrl_.c_str(), static_cast<std::uint32_t>(wideUrl_.size()), 0,
+                             &components_)) {
+      return FetchFailure::kBadUrl;
+    }
+    TakeUrlParts();
+    session_ = OpenSession();
+    if (session_ == nullptr) {
+      return FetchFailure::kNoSession;
+    }
+    connection_ = api.WinHttpConnect(session_, Wide(host_).c_str(), port_, 0);
+    if (connection_ == nullptr) {
+      return FetchFailure::kNoConnection;
+    }
+    request_ =
+        api.WinHttpOpenRequest(connection_, Wide(Verb(options_.method)).c_str(), path_.c_str(),
+                               nullptr, nullptr, nullptr, secure_ ? WINHTTP_FLAG_SECURE : 0);
+    if (request_ == nullptr) {
+      return FetchFailure::kNoRequest;
+    }
+    const int timeout = TimeoutMs(options_.timeoutSeconds);
+    if (!api.WinHttpSetTimeouts(request_, timeout, timeout, timeout, timeout)) {
+      return FetchFailure::kTimeouts;
+    }
+    if (!SetCredentials(WINHTTP_AUTH_TARGET_SERVER, In(options_.user), In(options_.password)) ||
+        !SetCredentials(WINHTTP_AUTH_TARGET_PROXY, In(options_.proxyUser),
+                        In(options_.proxyPassword))) {
+      return FetchFailure::kCredentials;
+    }
+    // With a jar given as well: the jar is then the only cookie store, sent in its own header.
+    if (!DisableFeature(WINHTTP_DISABLE_COOKIES)) {
+      return FetchFailure::kCookies;
+    }
+    if (options_.noRedirect && !DisableFeature(WINHTTP_DISABLE_REDIRECTS)) {
+      return FetchFailure::kRedirects;
+    }
+    const std::u16string block = Wide(HeaderBlock(In(options_.headers), options_.cookieJar));
+    if (!api.WinHttpAddRequestHeaders(request_, block.c_str(),
+                                      static_cast<std::uint32_t>(block.size()),
+                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+      return FetchFailure::kHeaders;
+    }
+    const Bytes postBytes = ToBytes(In(options_.postText));
+    const auto postCount = static_cast<std::uint32_t>(postBytes.size());
+    if (!api.WinHttpSendRequest(request_, nullptr, 0,
+                                postBytes.empty() ? nullptr : postBytes.data(), postCount,
+                                postCount, 0)) {
+      return FetchFailure::kSend;
+    }
+    if (!api.WinHttpReceiveResponse(request_, nullptr)) {
+      return FetchFailure::kReceive;
+    }
+    return std::nullopt;
+  }
+
+  // A URL without a path is asked for as "/", its query left out with it.
+  void TakeUrlParts() {
+    const std::u16string hostUnits = Units(components_.lpszHostName, components_.dwHostNameLength);
+    host_ = Utf16ToGbk(Bytes(hostUnits.data(), 2 * hostUnits.size()));
+    if (components_.dwUrlPathLength < 1) {
+      path_ = Wide("/");
+    } else {
+      path_ = Units(components_.lpszUrlPath, components_.dwUrlPathLength) +
+              Units(components_.lpszExtraInfo, components_.dwExtraInfoLength);
+    }
+    port_ = components_.nPort;
+    secure_ = components_.nScheme == INTERNET_SCHEME_HTTPS;
+  }
+
+  // A named proxy serves every scheme for https and only the http scheme otherwise.
+  HINTERNET OpenSession() {
+    const Text& proxy = In(options_.proxy);
+    if (proxy.empty()) {
+      return WinHttp().WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0);
+    }
+    const std::u16string proxyName = Wide(secure_ ? proxy : Text("http=") + proxy);
+    return WinHttp().WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyName.c_str(),
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+  }
+
+  // Set only when both are given; nothing to set is no failure.
+  bool SetCredentials(std::uint32_t target, const Text& user, const Text& password) {
+    if (user.empty() || password.empty()) {
+      return true;
+    }
+    return WinHttp().WinHttpSetCredentials(request_, target, WINHTTP_AUTH_SCHEME_BASIC,
+                                           Wide(user).c_str(), Wide(password).c_str(), nullptr);
+  }
+
+  bool DisableFeature(std::uint32_t feature) {
+    const std::uint32_t value = feature;
+    return WinHttp().WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &value,
+                                      sizeof value);
+  }
+
+  void Exit(std::optional<FetchFailure> failure) {
+    if (failure) {
+      out_.statusOut = FailureText(*failure);
+    }
+    const int processing = failure ? ExitProcessingCount(*failure) : kExitProcessingAfterResponse;
+    for (int i = 0; i < processing; ++i) {
+      ProcessPendingMessages();
+    }
+    const WinHttpApi& api = WinHttp();
+    api.WinHttpCloseHandle(request_);
+    api.WinHttpCloseHandle(connection_);
+    api.WinHttpCloseHandle(session_);
+    request_ = connection_ = session_ = nullptr;
+    stream_.Release();
+    streamData_.Clear();
+    regex_.reset();
+  }
+
+  const Text& url_;
+  const HttpFetchOptions& options_;
+  // Where outputs the caller did not give are written.
+  Text cookiesOut_, rawHeadersOut_, locationOut_, statusOut_;
+  Bytes bodyOut_;
+  ResponseOutputs out_;
+
+  std::optional<RegexObject> regex_;
+  URL_COMPONENTS components_{};
+  std::u16string wideUrl_;
+  Text host_;
+  std::u16string path_;
+  std::uint16_t port_ = 0;
+  bool secure_ = false;
+  HINTERNET session_ = nullptr;
+  HINTERNET connection_ = nullptr;
+  HINTERNET request_ = nullptr;
+  ComObject stream_;
+  Variant streamData_;
+  Text result_;
+};
+
+}  // namespace
+
+Text HttpFetch(const Text& url, const HttpFetchOptions& options) {
+  FetchCall call(url, options);
+  return call.Run();
+}
+
+}  // namespace zandrel
