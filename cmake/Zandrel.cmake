@@ -33,22 +33,18 @@ endfunction()
 # zandrel_add_test_program(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program; every test in it becomes a CTest test. Qt runs offscreen.
 function(zandrel_add_test_program)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env
-      "QT_QPA_PLATFORM=offscreen"
-      "ZANDREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      ${ARG_ENVIRONMENT})
+  # Discovered tests take one environment entry only; the sanitizers' options and the source
+  # folder come from the test presets' environment instead.
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # zandrel_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...>)
