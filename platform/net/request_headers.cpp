@@ -35,6 +35,26 @@ std::string_view HeaderName(std::string_view line) {
   return colon == std::string_view::npos ? std::string_view() : TrimSpaces(line.substr(0, colon));
 }
 
+std::vector<std::string> SplitHeaderText(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? end : end - at);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (!line.empty()) {
+      lines.emplace_back(line);
+    }
+    if (end == std::string_view::npos) {
+      break;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
 HeaderList CurlHeaderList(const std::vector<std::string>& lines) {
   std::vector<std::string> curlLines;
   for (const std::string& line : lines) {

@@ -15,6 +15,9 @@ namespace zandrel::net {
 // what HTTP/1.1 itself needs goes out (Host, Content-Length). Lines without a colon are dropped.
 HeaderList CurlHeaderList(const std::vector<std::string>& lines);
 
+// The non-empty lines of a header text, CR LF or LF between them, without their line ends.
+std::vector<std::string> SplitHeaderText(std::string_view text);
+
 // The header name of a "Name: value" line, without spaces around it; "" when there is no colon.
 std::string_view HeaderName(std::string_view line);
 

@@ -484,4 +484,15 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
   return size;
 }
 
+bool ReadForCaller(Transfer& transfer, void* buffer, std::uint32_t size, std::uint32_t* got) {
+  *got = 0;
+  if (size == 0) {
+    return true;
+  }
+  std::size_t count = 0;
+  ReadStatus status = transfer.Read(buffer, size, &count);
+  *got = static_cast<std::uint32_t>(count);
+  return status != ReadStatus::kFailed;
+}
+
 }  // namespace zandrel::net

@@ -163,4 +163,8 @@ class Transfer {
   bool bodyTooLarge_ = false;
 };
 
+// The layers' read call: up to `size` bytes into `buffer`, *got 0 at the end of the body; false,
+// with *got 0, once the body has failed.
+bool ReadForCaller(Transfer& transfer, void* buffer, std::uint32_t size, std::uint32_t* got);
+
 }  // namespace zandrel::net

@@ -30,24 +30,11 @@ bool TakeTimeout(int value, net::Milliseconds fallback, net::Milliseconds& into)
 
 // The block's lines, empty ones skipped; nothing when a line is no header.
 std::optional<std::vector<std::string>> HeaderLines(std::string_view block) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at <= block.size()) {
-    std::size_t end = block.find('\n', at);
-    std::string_view line = block.substr(at, end == std::string_view::npos ? end : end - at);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
+  std::vector<std::string> lines = net::SplitHeaderText(block);
+  for (const std::string& line : lines) {
+    if (net::HeaderName(line).empty()) {
+      return std::nullopt;
     }
-    if (!line.empty()) {
-      if (net::HeaderName(line).empty()) {
-        return std::nullopt;
-      }
-      lines.emplace_back(line);
-    }
-    if (end == std::string_view::npos) {
-      break;
-    }
-    at = end + 1;
   }
   return lines;
 }

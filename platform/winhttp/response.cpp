@@ -76,22 +76,14 @@ bool QueryDataAvailable(HINTERNET handle, std::uint32_t* bytesAvailable) {
 }
 
 bool ReadData(HINTERNET handle, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead) {
-  if (bytesRead != nullptr) {
-    *bytesRead = 0;
-  }
+  std::uint32_t ignored = 0;
+  std::uint32_t* read = bytesRead != nullptr ? bytesRead : &ignored;
+  *read = 0;
   Request* request = Received(handle);
   if (request == nullptr || (buffer == nullptr && bytesToRead != 0)) {
     return false;
   }
-  if (bytesToRead == 0) {
-    return true;
-  }
-  std::size_t got = 0;
-  net::ReadStatus status = request->transfer->Read(buffer, bytesToRead, &got);
-  if (bytesRead != nullptr) {
-    *bytesRead = static_cast<std::uint32_t>(got);
-  }
-  return status != net::ReadStatus::kFailed;
+  return net::ReadForCaller(*request->transfer, buffer, bytesToRead, read);
 }
 
 bool QueryHeaders(HINTERNET handle, std::uint32_t infoLevel, const char16_t*, void* buffer,

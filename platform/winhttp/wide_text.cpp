@@ -2,9 +2,8 @@
 // escaped UTF-8.
 #include "platform/winhttp/wide_text.h"
 
-#include <cstdio>
-
 #include "platform/codepage/codepage.h"
+#include "platform/net/url_escape.h"
 
 namespace zandrel::winhttp {
 namespace {
@@ -63,17 +62,7 @@ std::u16string WideFromWire(const std::string& bytes) {
 }
 
 std::string UrlText(std::u16string_view text) {
-  std::string escaped;
-  for (unsigned char byte : Utf8(text)) {
-    if (byte <= 0x20 || byte >= 0x7F) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", byte);
-      escaped += hex;
-    } else {
-      escaped += static_cast<char>(byte);
-    }
-  }
-  return escaped;
+  return net::EscapeUrlBytes(Utf8(text));
 }
 
 }  // namespace zandrel::winhttp
