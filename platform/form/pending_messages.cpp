@@ -17,6 +17,8 @@ void ProcessPendingMessages() {
   }
 }
 
-long PendingMessageProcessingCount() { return processingCount; }
+long PendingMessageProcessingCount() {
+  return processingCount;
+}
 
 }  // namespace zandrel

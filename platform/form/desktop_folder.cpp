@@ -1,0 +1,14 @@
+// The current user's desktop folder.
+#include "platform/form/desktop_folder.h"
+
+#include <QStandardPaths>
+
+#include "platform/form/qt_text.h"
+
+namespace zandrel {
+
+Text DesktopFolder() {
+  return GbkFromQString(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+}  // namespace zandrel

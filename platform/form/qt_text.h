@@ -1,0 +1,20 @@
+// Unit texts between the program's GBK and Qt's UTF-16.
+#pragma once
+
+#include <QString>
+
+#include "platform/codepage/codepage.h"
+#include "platform/text/text.h"
+
+namespace zandrel {
+
+inline QString QStringFromGbk(const Text& text) {
+  return QString::fromStdU16String(Utf16FromGbk(text));
+}
+
+inline Text GbkFromQString(const QString& text) {
+  return GbkFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                          static_cast<std::size_t>(text.size())));
+}
+
+}  // namespace zandrel

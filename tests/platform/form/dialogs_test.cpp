@@ -1,0 +1,117 @@
+// The message box and the browse-for-folder dialog, answered by a timer as a user would.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "platform/form/folder_dialog.h"
+#include "platform/form/message_box.h"
+#include "tests/platform/form/test_window.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
+
+namespace zandrel::test_support {
+namespace {
+
+using DialogsTest = FormTest;
+
+TEST_F(DialogsTest, MessageBoxShowsTextAndCaptionWithOneOkButtonAndNoIcon) {
+  OpenTestWindow();
+  bool seen = false;
+  AnswerNextModal([&seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->text(), QString::fromUtf8("请输入链接"));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("提示："));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+    box->buttons().front()->click();
+  });
+  ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+  EXPECT_TRUE(seen);
+}
+
+// Types `path` into the dialog's name field and accepts, or cancels when `path` is null.
+void AnswerFolderDialog(const QString* path, bool* windowsWereDisabled) {
+  AnswerNextModal([path, windowsWereDisabled](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("另存为"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    *windowsWereDisabled = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window != dialog && window->isVisible()) {
+        *windowsWereDisabled &= !window->isEnabled();
+      }
+    }
+    if (path == nullptr) {
+      dialog->reject();
+      return;
+    }
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().isEmpty());  // no folder preselected
+    field->setText(*path);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+}
+
+TEST_F(DialogsTest, FolderDialogGivesTheTypedFolderWithoutTrailingSeparator) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "封面");
+  const QString base = QString::fromStdString(folder.Path().string());
+  struct Case {
+    const char* name;
+    QString typed;
+    Text expected;
+  };
+  const Case cases[] = {
+      {"a folder", base, Text(folder.Path().string())},
+      {"a trailing separator dropped", base + "/", Text(folder.Path().string())},
+      {"a Chinese folder name, as GBK", base + QString::fromUtf8("/封面"),
+       Text(folder.Path().string()) + Gbk("/封面")},
+      {"the root keeps its separator", QStringLiteral("/"), Text("/")},
+  };
+  OpenTestWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool disabled = false;
+    AnswerFolderDialog(&c.typed, &disabled);
+    EXPECT_EQ(BrowseForFolder(Gbk("另存为")), c.expected);
+    EXPECT_TRUE(disabled);
+  }
+}
+
+TEST_F(DialogsTest, FolderDialogCancelledGivesEmptyText) {
+  OpenTestWindow();
+  bool disabled = false;
+  AnswerFolderDialog(nullptr, &disabled);
+  EXPECT_EQ(BrowseForFolder(Gbk("另存为")), Text());
+  EXPECT_TRUE(disabled);
+}
+
+TEST_F(DialogsTest, FolderDialogGivesEveryWindowItsEnabledStateBack) {
+  FormWindow& window = OpenTestWindow();
+  QWidget alreadyDisabled;
+  alreadyDisabled.setEnabled(false);
+  alreadyDisabled.show();
+  bool disabled = false;
+  AnswerFolderDialog(nullptr, &disabled);
+  BrowseForFolder(Gbk("另存为"));
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(window.isEnabled());
+  EXPECT_FALSE(alreadyDisabled.isEnabled());
+}
+
+}  // namespace
+}  // namespace zandrel::test_support
