@@ -75,7 +75,10 @@ struct WinHttpApi {
                              std::uint32_t optionalLength, std::uint32_t totalLength,
                              std::uintptr_t context);
   bool (*WinHttpReceiveResponse)(HINTERNET request, void* reserved);
+  // Waits until body bytes are held (at most 256 KiB at a time) and gives their count; 0 at the
+  // end. When the body broke off, it gives 1, so that the next WinHttpReadData fails.
   bool (*WinHttpQueryDataAvailable)(HINTERNET request, std::uint32_t* bytesAvailable);
+  // Past 256 MiB of body, and once a body that broke off has been read to where it broke, fails.
   bool (*WinHttpReadData)(HINTERNET request, void* buffer, std::uint32_t bytesToRead,
                           std::uint32_t* bytesRead);
   // The two-call size pattern: with a null buffer it sets *bufferLength to the bytes needed

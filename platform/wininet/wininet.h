@@ -31,9 +31,12 @@ struct WinInetApi {
   (HINTERNET connection, const char* verb, const char* objectName, const char* version,
    const char* referrer, const char* const* acceptTypes, std::uint32_t flags,
    std::uintptr_t context);
+  // Performs the request through the response head; false when no head came (not resolved,
+  // refused, certificate refused, time-out, a redirect it may not follow).
   bool (*HttpSendRequestA)(HINTERNET request, const char* headers, std::uint32_t headersLength,
                            const void* optional, std::uint32_t optionalLength);
-  // Reads up to `bytesToRead`; *bytesRead is 0 at the end of the body and on failure.
+  // Reads up to `bytesToRead`; *bytesRead is 0 at the end of the body and on failure (past
+  // 256 MiB of body, or where a body broke off).
   bool (*InternetReadFile)(HINTERNET request, void* buffer, std::uint32_t bytesToRead,
                            std::uint32_t* bytesRead);
   // Fails, writing nothing misleading, when the block and its NUL do not fit in *bufferLength.
