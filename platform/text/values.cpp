@@ -25,7 +25,9 @@ Text& Text::operator+=(const Text& more) {
   return *this;
 }
 
-Bytes::Bytes(const void* data, std::size_t size) { Append(data, size); }
+Bytes::Bytes(const void* data, std::size_t size) {
+  Append(data, size);
+}
 
 void Bytes::Append(const void* data, std::size_t size) {
   if (size == 0) {

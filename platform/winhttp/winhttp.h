@@ -53,12 +53,12 @@ struct WinHttpApi {
   bool (*WinHttpCheckPlatform)();
   bool (*WinHttpCrackUrl)(const char16_t* url, std::uint32_t urlLength, std::uint32_t flags,
                           URL_COMPONENTS* components);
-  HINTERNET (*WinHttpOpen)
+  HINTERNET(*WinHttpOpen)
   (const char16_t* userAgent, std::uint32_t accessType, const char16_t* proxyName,
    const char16_t* proxyBypass, std::uint32_t flags);
-  HINTERNET (*WinHttpConnect)
+  HINTERNET(*WinHttpConnect)
   (HINTERNET session, const char16_t* serverName, std::uint16_t port, std::uint32_t reserved);
-  HINTERNET (*WinHttpOpenRequest)
+  HINTERNET(*WinHttpOpenRequest)
   (HINTERNET connection, const char16_t* verb, const char16_t* objectName, const char16_t* version,
    const char16_t* referrer, const char16_t* const* acceptTypes, std::uint32_t flags);
   bool (*WinHttpSetTimeouts)(HINTERNET request, int resolveMs, int connectMs, int sendMs,

@@ -21,13 +21,13 @@ inline constexpr std::uint32_t HTTP_QUERY_RAW_HEADERS_CRLF = 22;
 // Every function of the layer. A failure gives false or a null handle, never an exception.
 // Strings are NUL-terminated GBK bytes, passed through to the wire as they are.
 struct WinInetApi {
-  HINTERNET (*InternetOpenA)
+  HINTERNET(*InternetOpenA)
   (const char* agent, std::uint32_t accessType, const char* proxy, const char* proxyBypass,
    std::uint32_t flags);
-  HINTERNET (*InternetConnectA)
+  HINTERNET(*InternetConnectA)
   (HINTERNET internet, const char* serverName, std::uint16_t port, const char* userName,
    const char* password, std::uint32_t service, std::uint32_t flags, std::uintptr_t context);
-  HINTERNET (*HttpOpenRequestA)
+  HINTERNET(*HttpOpenRequestA)
   (HINTERNET connection, const char* verb, const char* objectName, const char* version,
    const char* referrer, const char* const* acceptTypes, std::uint32_t flags,
    std::uintptr_t context);
