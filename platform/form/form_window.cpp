@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPixmap>
@@ -124,8 +125,25 @@ QWidget* FormWindow::FindUnit(std::string_view name) const {
   return findChild<QWidget*>(wanted, Qt::FindDirectChildrenOnly);
 }
 
+void FormWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  closed_ = closed_ || event->isAccepted();
+}
+
 QWidget* FindUnitInLiveWindows(std::string_view name) {
   for (FormWindow* window : LiveWindows()) {
+    if (QWidget* unit = window->FindUnit(name)) {
+      return unit;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* FindUnitInOpenWindows(std::string_view name) {
+  for (FormWindow* window : LiveWindows()) {
+    if (window->IsClosed()) {
+      continue;
+    }
     if (QWidget* unit = window->FindUnit(name)) {
       return unit;
     }

@@ -34,6 +34,10 @@ void SetEditBoxContent(std::string_view unitName, const Text& content) {
   RequireUnit<EditBox>(unitName).setText(QStringFromGbk(content));
 }
 
+bool UnitAlive(std::string_view unitName) {
+  return FindUnitInOpenWindows(unitName) != nullptr;
+}
+
 void SetPicture(std::string_view unitName, const Bytes& bytes) {
   RequireUnit<PictureBox>(unitName).SetPicture(bytes.span());
 }

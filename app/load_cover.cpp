@@ -1,0 +1,59 @@
+// LoadCover, the click handler of "加载": the playlist page, its cover block, the two image
+// addresses, and the displayed image shown in the picture box.
+#include "app/cover_handlers.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/web_host.h"
+#include "platform/codepage/codepage.h"
+#include "platform/form/message_box.h"
+#include "platform/form/unit_properties.h"
+#include "text/text_between.h"
+#include "web/http_fetch.h"
+#include "web/inet_request.h"
+
+namespace zandrel {
+namespace {
+
+// A browser's request for the page, as the site expects one from its own pages.
+Text CoverHeaders() {
+  const Text host(kWebHost);
+  return Gbk("Accept: text/html, application/xhtml+xml, */*\r\n") + Gbk("Referer: http://") + host +
+         Gbk("/\r\n") + Gbk("Accept-Language: zh-CN\r\n") +
+         Gbk("User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; "
+             "Trident/5.0)\r\n") +
+         Gbk("Host: ") + host + Gbk("\r\n") + Gbk("Connection: Keep-Alive");
+}
+
+// The link's "/#/m" after "http://" and the 13-byte host leaves the page's own address.
+constexpr int kFragmentStart = 21;
+constexpr int kFragmentLength = 4;
+
+}  // namespace
+
+void LoadCover() {
+  if (EditBoxContent(kLinkBox) == Text()) {
+    ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+    return;
+  }
+  pageUrl = ReplaceAt(EditBoxContent(kLinkBox), kFragmentStart, kFragmentLength);
+
+  const Text coverHeaders = CoverHeaders();
+  pageText = HttpFetch(pageUrl, {.headers = &coverHeaders});
+  pageText = TextBetween(pageText, Gbk("<div class=\"cover u-cover u-cover-dj\">\n"),
+                         Gbk("<span class=\"msk\">"));
+
+  coverRegex->Execute(Gbk("img src=\"(.*?)\" class=\"j-img\" data-src=\"(.*?)\""), pageText);
+  const int matchCount = coverRegex->MatchCount();
+  for (matchIndex = 1; matchIndex <= matchCount; ++matchIndex) {
+    srcUrl = coverRegex->SubmatchText(matchIndex, 1);
+    dataSrcUrl = coverRegex->SubmatchText(matchIndex, 2);
+  }
+
+  const Bytes cover = InetRequest(srcUrl);
+  // Closing the window while the page was awaited leaves nothing to show the cover in.
+  if (UnitAlive(kCoverBox)) {
+    SetPicture(kCoverBox, cover);
+  }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,108 @@
+// Clicks made while a load waits for its page: handled inside the load where the page request
+// processes pending messages, a save with the previous load's address, a close that leaves the
+// load nothing to show its cover in.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMetaObject>
+
+#include "app/globals.h"
+#include "platform/form/picture_box.h"
+#include "tests/app/app_window.h"
+#include "tests/app/cover_site.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
+
+namespace zandrel::test_support {
+namespace {
+
+const QColor kFirst(200, 40, 40);
+const QColor kSecond(40, 40, 200);
+constexpr milliseconds kPageDelay{300};
+
+class NestedClicksTest : public AppWindowTest {
+ protected:
+  NestedClicksTest() {
+    site_.Serve(CoverSite::PageTarget("1"), CoverPage({{Src("1"), Full("1")}}));
+    site_.Serve(ImageTarget("1"), SolidPng(kFirst));
+    // The second page keeps the load waiting, so that what is clicked meanwhile queues up.
+    Script slowPage = Respond(200, CoverPage({{Src("2"), Full("2")}}));
+    slowPage.insert(slowPage.begin(), Delay(kPageDelay));
+    site_.Serve(CoverSite::PageTarget("2"), slowPage);
+    site_.Serve(ImageTarget("2"), SolidPng(kSecond));
+  }
+
+  static std::string ImageTarget(const char* n) {
+    return "/img==/" + std::string(n) + ".jpg?param=200y200";
+  }
+  std::string Src(const char* n) const { return site_.ImageUrl(ImageTarget(n)); }
+  std::string Full(const char* n) const {
+    return site_.ImageUrl("/img==/" + std::string(n) + ".jpg");
+  }
+  void Load(const char* id) {
+    static_cast<QLineEdit&>(Unit("编辑框1")).setText(QString::fromStdString(CoverSite::Link(id)));
+    static_cast<QAbstractButton&>(Unit("按钮1")).click();
+  }
+  // Queues the call as a user's click or close would be queued, behind the running handler.
+  static void Post(QObject& target, const char* slot) {
+    QMetaObject::invokeMethod(&target, slot, Qt::QueuedConnection);
+  }
+
+  CoverSite site_;
+};
+
+TEST_F(NestedClicksTest, ASaveClickedWhileThePageIsAwaitedSavesThePreviousCover) {
+  TempFolder folder;
+  static_cast<QLineEdit&>(Unit("编辑框2")).setText(QString::fromStdString(folder.Path().string()));
+  Load("1");
+  ASSERT_TRUE(ShowsOnly(Unit("图片框1"), kFirst));
+
+  Post(Unit("按钮2"), "click");
+  Load("2");
+
+  // The page, then the nested save's download of the first cover, then the load's own image.
+  const std::vector<std::string> targets = site_.Targets();
+  ASSERT_EQ(targets.size(), 5u);
+  EXPECT_EQ(
+      std::vector<std::string>(targets.begin() + 2, targets.end()),
+      (std::vector<std::string>{CoverSite::PageTarget("2"), ImageTarget("1"), ImageTarget("2")}));
+  std::ifstream saved(folder / "1200x200.jpg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), SolidPng(kFirst));
+  EXPECT_EQ(stem200, Text("1"));
+  EXPECT_EQ(srcUrl, Text(Src("2")));
+  EXPECT_EQ(dataSrcUrl, Text(Full("2")));
+  EXPECT_TRUE(ShowsOnly(Unit("图片框1"), kSecond));
+}
+
+TEST_F(NestedClicksTest, AWindowClosedWhileThePageIsAwaitedGetsNoPictureAndTheProgramEnds) {
+  struct Seen {
+    bool windowClosed = false;
+    bool placeholderStays = false;
+    Text srcUrl;
+  } seen;
+  WhenLoopRuns([this, &seen] {
+    Post(*window_, "close");
+    Load("2");
+    seen.windowClosed = !window_->isVisible();
+    auto& box = static_cast<PictureBox&>(Unit("图片框1"));
+    seen.placeholderStays = box.HasPicture() && ShowsPlaceholder(box);
+    seen.srcUrl = srcUrl;
+  });
+
+  EXPECT_EQ(runtime_.RunMessageLoop(), 0);
+
+  EXPECT_TRUE(seen.windowClosed);
+  EXPECT_TRUE(seen.placeholderStays);
+  // The load itself ran on to its image; only the picture went unwritten.
+  EXPECT_EQ(seen.srcUrl, Text(Src("2")));
+  EXPECT_EQ(site_.Targets(),
+            (std::vector<std::string>{CoverSite::PageTarget("2"), ImageTarget("2")}));
+}
+
+}  // namespace
+}  // namespace zandrel::test_support
