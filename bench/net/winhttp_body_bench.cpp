@@ -1,13 +1,13 @@
 // A 64 MB body through the WinHTTP layer's read loop against plain libcurl fetching the same
 // from the same loopback server, with the peak memory of one fetch of each (in a child process).
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "bench/support/plain_curl.h"
 #include "platform/winhttp/winhttp.h"
 #include "tests/support/loopback_server.h"
 
@@ -28,7 +28,7 @@ ts::LoopbackServer& Server() {
 }
 
 // As the program reads a body: ask what is available, read exactly that, append.
-std::string FetchThroughLayer(std::uint16_t port) {
+std::size_t FetchThroughLayer(std::uint16_t port) {
   const WinHttpApi& api = WinHttp();
   HINTERNET session = api.WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
   HINTERNET connection = api.WinHttpConnect(session, u"127.0.0.1", port, 0);
@@ -51,30 +51,16 @@ std::string FetchThroughLayer(std::uint16_t port) {
   api.WinHttpCloseHandle(request);
   api.WinHttpCloseHandle(connection);
   api.WinHttpCloseHandle(session);
-  return body;
+  return body.size();
 }
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
-}
-
-std::string FetchWithLibcurl(std::uint16_t port) {
-  std::string body;
-  CURL* easy = curl_easy_init();
-  std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXY, "");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-  curl_easy_perform(easy);
-  curl_easy_cleanup(easy);
-  return body;
+std::size_t FetchWithLibcurl(std::uint16_t port) {
+  return bench::PlainCurlDownload("http://127.0.0.1:" + std::to_string(port) + "/");
 }
 
 // How far one fetch raises the peak resident size of a fresh child process, in MiB: the body
 // itself (64 MiB) and whatever the fetch holds besides.
-double PeakGrowthMiBOfOneFetch(std::string (*fetch)(std::uint16_t), std::uint16_t port) {
+double PeakGrowthMiBOfOneFetch(std::size_t (*fetch)(std::uint16_t), std::uint16_t port) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     return -1;
@@ -83,10 +69,10 @@ double PeakGrowthMiBOfOneFetch(std::string (*fetch)(std::uint16_t), std::uint16_
   if (child == 0) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    std::string body = fetch(port);
+    const std::size_t fetched = fetch(port);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    long growthKiB = body.size() == kBodyBytes ? after.ru_maxrss - before.ru_maxrss : -1;
+    long growthKiB = fetched == kBodyBytes ? after.ru_maxrss - before.ru_maxrss : -1;
     _exit(write(pipeFds[1], &growthKiB, sizeof growthKiB) == sizeof growthKiB ? 0 : 1);
   }
   close(pipeFds[1]);
@@ -100,15 +86,13 @@ double PeakGrowthMiBOfOneFetch(std::string (*fetch)(std::uint16_t), std::uint16_
   return static_cast<double>(growthKiB) / 1024.0;  // ru_maxrss counts KiB
 }
 
-void Measure(benchmark::State& state, std::string (*fetch)(std::uint16_t)) {
+void Measure(benchmark::State& state, std::size_t (*fetch)(std::uint16_t)) {
   std::uint16_t port = Server().Port();
   for (auto _ : state) {
-    std::string body = fetch(port);
-    if (body.size() != kBodyBytes) {
+    if (fetch(port) != kBodyBytes) {
       state.SkipWithError("short body");
       break;
     }
-    benchmark::DoNotOptimize(body.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
   state.counters["peak_growth_MiB"] = PeakGrowthMiBOfOneFetch(fetch, port);

@@ -41,10 +41,6 @@ void operator delete(void* block, std::size_t) noexcept {
 
 namespace zandrel::bench {
 
-long long HeapHeld() {
-  return held.load();
-}
-
 HeapPeak::HeapPeak() : base_(held.load()) {
   highest.store(base_);
 }

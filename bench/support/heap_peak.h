@@ -1,5 +1,5 @@
 // How much heap a piece of work needs at its highest point, for benchmarks. A program gets it by
-// adding bench/support/heap_peak.cpp to its sources, which replaces the global operator new.
+// linking zandrel_bench_heap_peak, which replaces the global operator new.
 #pragma once
 
 namespace zandrel::bench {
