@@ -11,8 +11,7 @@ deps:
 run: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-	@if [ -x build/default/app/zandrel ]; then exec build/default/app/zandrel; \
-	 else echo "make run: built; the window itself is not part of the build yet"; fi
+	build/default/app/zandrel
 
 # Build and pass every test: the normal build, then the sanitizer build, then a short
 # run of every fuzz target.

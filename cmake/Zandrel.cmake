@@ -66,8 +66,8 @@ function(zandrel_add_fuzzer)
   set_target_properties(fuzz_${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzzers")
 endfunction()
 
-# zandrel_glob_sources(<var> <patterns...>): the folder's sources, for folders several
-# pieces of work add files to at once. Empty when the folder has none yet.
+# zandrel_glob_sources(<var> <patterns...>): the folder's sources, for the few test folders that
+# several people add files to at once; every other folder lists its sources.
 function(zandrel_glob_sources var)
   set(patterns)
   foreach(p IN LISTS ARGN)
@@ -75,14 +75,4 @@ function(zandrel_glob_sources var)
   endforeach()
   file(GLOB found CONFIGURE_DEPENDS ${patterns})
   set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
-# zandrel_link_present(<target> <visibility> <libs...>): links those of `libs` that exist, so a
-# folder builds before all of the layers beneath it have landed.
-function(zandrel_link_present target visibility)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      target_link_libraries(${target} ${visibility} ${lib})
-    endif()
-  endforeach()
 endfunction()
