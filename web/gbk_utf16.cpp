@@ -2,7 +2,6 @@
 #include "web/gbk_utf16.h"
 
 #include <climits>
-#include <string>
 
 #include "platform/codepage/codepage.h"
 
@@ -18,6 +17,8 @@ Bytes LittleEndianBytes(const std::u16string& units) {
   return Bytes(std::move(bytes));
 }
 
+}  // namespace
+
 std::u16string CodeUnits(const Bytes& bytes) {
   std::u16string units(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -25,8 +26,6 @@ std::u16string CodeUnits(const Bytes& bytes) {
   }
   return units;
 }
-
-}  // namespace
 
 Bytes GbkToUtf16(const Text& text, bool dropTerminator) {
   if (text.empty()) {

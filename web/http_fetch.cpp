@@ -48,12 +48,7 @@ const Text& In(const Text* given) {
 
 // The text as the NUL-terminated wide string WinHTTP takes; "" as an empty one.
 std::u16string Wide(const Text& text) {
-  const Bytes units = GbkToUtf16(text, /*dropTerminator=*/true);
-  std::u16string wide(units.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    wide[i] = static_cast<char16_t>(units.data()[2 * i] | (units.data()[2 * i + 1] << 8));
-  }
-  return wide;
+  return CodeUnits(GbkToUtf16(text, /*dropTerminator=*/true));
 }
 
 Text Verb(int method) {
