@@ -14,14 +14,23 @@
 namespace zandrel {
 namespace {
 
-// A browser's request for the page, as the site expects one from its own pages.
+// A browser's request for the page, as the site expects one from its own pages: six lines, no
+// CR LF after the last.
 Text CoverHeaders() {
   const Text host(kWebHost);
-  return Gbk("Accept: text/html, application/xhtml+xml, */*\r\n") + Gbk("Referer: http://") + host +
-         Gbk("/\r\n") + Gbk("Accept-Language: zh-CN\r\n") +
-         Gbk("User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; "
-             "Trident/5.0)\r\n") +
-         Gbk("Host: ") + host + Gbk("\r\n") + Gbk("Connection: Keep-Alive");
+  const Text lines[] = {
+      Gbk("Accept: text/html, application/xhtml+xml, */*"),
+      Gbk("Referer: http://") + host + Gbk("/"),
+      Gbk("Accept-Language: zh-CN"),
+      Gbk("User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
+      Gbk("Host: ") + host,
+      Gbk("Connection: Keep-Alive"),
+  };
+  Text block;
+  for (const Text& line : lines) {
+    block += block.empty() ? line : Gbk("\r\n") + line;
+  }
+  return block;
 }
 
 // The link's "/#/m" after "http://" and the 13-byte host leaves the page's own address.
