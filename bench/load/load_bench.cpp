@@ -1,11 +1,8 @@
 // One whole load, from the click on "加载" to the cover painted in the picture box, beside a
 // program that fetches the same page and image from the same loopback server with plain libcurl.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +13,10 @@
 
 #include "app/embedded_assets.h"
 #include "app/start_routine.h"
+#include "bench/support/plain_curl.h"
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
+#include "platform/form/unit_properties.h"
 #include "platform/picture/picture.h"
 #include "tests/app/cover_site.h"
 
@@ -74,6 +73,8 @@ void BM_WholeLoad(benchmark::State& state) {
   Fixture& fixture = TheFixture();
   auto* load = static_cast<QAbstractButton*>(FindUnitInLiveWindows("按钮1"));
   QWidget* coverBox = FindUnitInLiveWindows("图片框1");
+  // Emptied first, so that what shows afterwards can only come from the loads.
+  SetPicture("图片框1", Bytes());
   for (auto _ : state) {
     load->click();
     // Painting is what the user waits for: the picture box repaints from the queue.
@@ -84,36 +85,20 @@ void BM_WholeLoad(benchmark::State& state) {
   }
 }
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  auto* bytes = static_cast<std::vector<char>*>(body);
-  bytes->insert(bytes->end(), data, data + size * count);
-  return size * count;
-}
-
-std::vector<char> PlainCurl(const std::string& url) {
-  std::vector<char> body;
-  CURL* easy = curl_easy_init();
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXY, "");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-  curl_easy_perform(easy);
-  curl_easy_cleanup(easy);
-  return body;
-}
-
 // The page and the image as a program with libcurl alone fetches them; with `decode`, the image
 // is then decoded as the picture box decodes it, which tells the decoding's share of a load.
 void PlainCurlPageAndImage(benchmark::State& state, bool decode) {
   Fixture& fixture = TheFixture();
   const std::string page = fixture.site.Server().Url(CoverSite::PageTarget("1"));
   const std::string image = fixture.site.ImageUrl(kImageTarget);
+  // The bytes that the download gives, decoded as the picture box would decode them.
+  const std::string cover = CoverImage();
   for (auto _ : state) {
-    if (PlainCurl(page).size() < kPagePadding) {
-      state.SkipWithError("short page");
+    if (bench::PlainCurlDownload(page) < kPagePadding ||
+        bench::PlainCurlDownload(image) != cover.size()) {
+      state.SkipWithError("short body");
       return;
     }
-    const std::vector<char> cover = PlainCurl(image);
     if (decode) {
       const Picture picture = Picture::Decode(std::span<const std::uint8_t>(
           reinterpret_cast<const std::uint8_t*>(cover.data()), cover.size()));
@@ -141,6 +126,7 @@ void Measured(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_PlainCurlPageAndImage)->Apply(Measured);
 BENCHMARK(BM_PlainCurlPageAndImageThenDecode)->Apply(Measured);
 BENCHMARK(BM_WholeLoad)->Apply(Measured);
+
 }  // namespace
 }  // namespace zandrel
 
