@@ -82,7 +82,6 @@ Transfer::Transfer(TransferRequest request)
       multi_(NewMultiHandle()),
       connectTo_(HostMappings()) {
   CURL* easy = easy_.get();
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -176,7 +175,6 @@ void Transfer::StartHop() {
   downloaded_ = 0;
   headOpen_ = false;
   head_.clear();
-  errorBuffer_[0] = '\0';
   Touch();
   if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
     attached_ = true;
@@ -229,7 +227,6 @@ void Transfer::CollectDone() {
     if (message->msg == CURLMSG_DONE) {
       done_ = true;
       result_ = message->data.result;
-      diagnostic_ = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(result_);
     }
   }
 }

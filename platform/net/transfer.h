@@ -98,8 +98,6 @@ class Transfer {
   const std::string& RawHead() const { return finalHead_; }
   int Status() const { return finalStatus_; }
   Failure failure() const { return failure_; }
-  // libcurl's own words on what went wrong, for diagnostics.
-  const std::string& Diagnostic() const { return diagnostic_; }
 
  private:
   enum class Phase { kNew, kSent, kHead, kFailed };
@@ -136,11 +134,9 @@ class Transfer {
   HeaderList headerList_;
   HeaderList connectTo_;
   bool attached_ = false;
-  char errorBuffer_[CURL_ERROR_SIZE] = {};
 
   Phase phase_ = Phase::kNew;
   Failure failure_ = Failure::kNone;
-  std::string diagnostic_;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
   bool connected_ = false;

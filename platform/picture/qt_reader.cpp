@@ -4,10 +4,14 @@
 #include "platform/picture/picture_limits.h"
 
 namespace zandrel::picture {
+namespace {
 
+// Makes Qt's readers refuse, by themselves, any image over the pixel limit.
 void ApplyQtAllocationLimit() {
   QImageReader::setAllocationLimit(kQtAllocationLimitMegabytes);
 }
+
+}  // namespace
 
 QtPictureReader::QtPictureReader(std::span<const std::uint8_t> bytes, const char* format)
     : data_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),

@@ -20,18 +20,16 @@ class QtPictureReader {
   QtPictureReader& operator=(const QtPictureReader&) = delete;
 
   QImageReader& reader() { return reader_; }
-  // Whether the size that the current image declares is known and within the limits.
-  bool CurrentSizeAllowed() const;
   // The current image, or a null one when the size check or the decoding fails.
   QImage ReadChecked();
 
  private:
+  // Whether the size that the current image declares is known and within the limits.
+  bool CurrentSizeAllowed() const;
+
   QByteArray data_;
   QBuffer buffer_;
   QImageReader reader_;
 };
-
-// Makes Qt's readers refuse, by themselves, any image over the pixel limit.
-void ApplyQtAllocationLimit();
 
 }  // namespace zandrel::picture

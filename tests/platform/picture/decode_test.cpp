@@ -192,7 +192,7 @@ std::vector<std::vector<int>> IndexGrid(int width, int height,
 
 std::vector<DecodeCase> PcxCases() {
   using testing::MakePcx;
-  using testing::PcxSpec;
+  using testing::PcxFields;
   const std::vector<QRgb> ega = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA,
                                  0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
                                  0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
@@ -226,8 +226,8 @@ std::vector<DecodeCase> PcxCases() {
   }
 
   // One run of 8 bytes that covers both scan lines of a 4 x 2 picture.
-  PcxSpec crossingSpec{.width = 4, .height = 2, .bytesPerLine = 4, .vgaPalette = vga};
-  Bytes crossing = MakePcx(crossingSpec, {});
+  PcxFields crossingFields{.width = 4, .height = 2, .bytesPerLine = 4, .vgaPalette = vga};
+  Bytes crossing = MakePcx(crossingFields, {});
   const Bytes run = {0xC8, 200};
   crossing.insert(crossing.begin() + 128, run.begin(), run.end());
 

@@ -231,21 +231,21 @@ Bytes RunLengthEncode(const Bytes& line) {
   return out;
 }
 
-Bytes MakePcx(const PcxSpec& spec, const std::vector<Bytes>& lines) {
-  Bytes out = {0x0A, static_cast<std::uint8_t>(spec.version), 1,
-               static_cast<std::uint8_t>(spec.bitsPerPixel)};
+Bytes MakePcx(const PcxFields& fields, const std::vector<Bytes>& lines) {
+  Bytes out = {0x0A, static_cast<std::uint8_t>(fields.version), 1,
+               static_cast<std::uint8_t>(fields.bitsPerPixel)};
   PutLe16(out, 0);
   PutLe16(out, 0);
-  PutLe16(out, static_cast<unsigned>(spec.width - 1));
-  PutLe16(out, static_cast<unsigned>(spec.height - 1));
+  PutLe16(out, static_cast<unsigned>(fields.width - 1));
+  PutLe16(out, static_cast<unsigned>(fields.height - 1));
   PutLe16(out, 72);
   PutLe16(out, 72);
   for (std::size_t i = 0; i < 16; ++i) {
-    PutRgb(out, i < spec.headerPalette.size() ? spec.headerPalette[i] : qRgb(0, 0, 0));
+    PutRgb(out, i < fields.headerPalette.size() ? fields.headerPalette[i] : qRgb(0, 0, 0));
   }
   out.push_back(0);
-  out.push_back(static_cast<std::uint8_t>(spec.planes));
-  PutLe16(out, static_cast<unsigned>(spec.bytesPerLine));
+  out.push_back(static_cast<std::uint8_t>(fields.planes));
+  PutLe16(out, static_cast<unsigned>(fields.bytesPerLine));
   PutLe16(out, 1);
   PutLe16(out, 0);
   PutLe16(out, 0);
@@ -254,9 +254,9 @@ Bytes MakePcx(const PcxSpec& spec, const std::vector<Bytes>& lines) {
     const Bytes encoded = RunLengthEncode(line);
     out.insert(out.end(), encoded.begin(), encoded.end());
   }
-  if (spec.vgaPalette) {
+  if (fields.vgaPalette) {
     out.push_back(0x0C);
-    for (QRgb colour : *spec.vgaPalette) {
+    for (QRgb colour : *fields.vgaPalette) {
       PutRgb(out, colour);
     }
   }

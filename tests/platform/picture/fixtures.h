@@ -33,7 +33,7 @@ Bytes MakeIconFile(const std::vector<QImage>& images, int type);
 
 // A PCX file: `lines` are the decoded scan lines (all planes of a line, one after another),
 // run-length encoded here.
-struct PcxSpec {
+struct PcxFields {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 8;
@@ -43,7 +43,7 @@ struct PcxSpec {
   std::vector<QRgb> headerPalette = {};                        // up to 16 colours
   std::optional<std::vector<QRgb>> vgaPalette = std::nullopt;  // 256 colours after the pixels
 };
-Bytes MakePcx(const PcxSpec& spec, const std::vector<Bytes>& lines);
+Bytes MakePcx(const PcxFields& fields, const std::vector<Bytes>& lines);
 Bytes RunLengthEncode(const Bytes& line);
 
 // A GIF of 1 x 1 pixels: a red frame shown 100 ms, then (when `twoFrames`) a blue one shown 200 ms.
