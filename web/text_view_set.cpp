@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint64_t kIndexMask = 0xFFFFFFFFu;
 
+// How many texts ahead InsertEach asks for slots: enough to cover a trip to memory.
+constexpr std::size_t kPrefetchDistance = 8;
+
 std::uint64_t HashOf(std::string_view text) {
   return std::hash<std::string_view>{}(text);
 }
@@ -23,7 +26,30 @@ TextViewSet::TextViewSet(std::size_t expected) : slots_(std::bit_ceil(2 * expect
 }
 
 bool TextViewSet::Insert(std::string_view text) {
-  const std::uint64_t hash = HashOf(text);
+  return InsertHashed(text, HashOf(text));
+}
+
+std::vector<bool> TextViewSet::InsertEach(std::span<const std::string_view> texts) {
+  std::vector<std::uint64_t> hashes(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    hashes[i] = HashOf(texts[i]);
+  }
+  std::vector<bool> inserted(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i + kPrefetchDistance < texts.size()) {
+      PrefetchSlot(hashes[i + kPrefetchDistance]);
+    }
+    inserted[i] = InsertHashed(texts[i], hashes[i]);
+  }
+  return inserted;
+}
+
+void TextViewSet::PrefetchSlot(std::uint64_t hash) const {
+  // Only a hint: a slot asked for before the table grows is merely not needed.
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+bool TextViewSet::InsertHashed(std::string_view text, std::uint64_t hash) {
   const std::uint64_t high = hash & ~kIndexMask;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,14 @@ class TextViewSet {
   // True when `text` was not in the set yet (it is now).
   bool Insert(std::string_view text);
 
+  // Inserts the texts one after another; element i tells whether texts[i] was new. In a big set
+  // the time goes into waiting for slots from memory, so the slots of the next few texts are
+  // fetched while one is being inserted.
+  std::vector<bool> InsertEach(std::span<const std::string_view> texts);
+
  private:
+  bool InsertHashed(std::string_view text, std::uint64_t hash);
+  void PrefetchSlot(std::uint64_t hash) const;
   void Grow();
   void Place(std::uint64_t hash, std::uint64_t slot);
 

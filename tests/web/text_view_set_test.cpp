@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zandrel {
@@ -22,6 +24,28 @@ TEST(TextViewSet, KnowsEveryTextOnceAlsoAfterGrowing) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(set.Insert(text));
+  }
+}
+
+// The batch form must answer exactly as one Insert after another would, repeats inside one batch
+// included, also when the table grows in the middle of a batch.
+TEST(TextViewSet, InsertEachAnswersAsInsertInTurn) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) {
+    texts.push_back("n" + std::to_string(i % 7 == 0 ? i / 7 : i));
+  }
+  texts.insert(texts.end(), {"", "", "x", "X", "x"});
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  const std::size_t half = views.size() / 2;
+  TextViewSet one(1);
+  TextViewSet batched(1);
+  std::vector<bool> batchedAnswers = batched.InsertEach(std::span(views).first(half));
+  const std::vector<bool> rest = batched.InsertEach(std::span(views).subspan(half));
+  batchedAnswers.insert(batchedAnswers.end(), rest.begin(), rest.end());
+  ASSERT_EQ(batchedAnswers.size(), views.size());
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(batchedAnswers[i], one.Insert(views[i]));
   }
 }
 

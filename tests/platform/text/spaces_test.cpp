@@ -36,6 +36,11 @@ TEST(Spaces, TrimAndRemoveAllSpaces) {
       {"a lone A1 at the end", "a\xA1", "a\xA1", "a\xA1"},
       {"a space as second byte stays", "\xB0 ", "\xB0 ", "\xB0 "},
       {"tabs and line ends stay", "\ta b\r\n", "\ta b\r\n", "\tab\r\n"},
+      {"second-byte spaces over a long run", "\xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0  x",
+       "\xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0  x", "\xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0 \xB0 x"},
+      {"full-width spaces shifted by a lead byte over a long run",
+       "\xB0\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1 ",
+       "\xB0\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1 ", "\xB0\xA1\xA1 "},
       {"only spaces", " \xA1\xA1 ", "", ""},
       {"empty", "", "", ""},
   };
