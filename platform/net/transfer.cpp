@@ -184,8 +184,9 @@ void Transfer::StartHop() {
   }
 }
 
+// Runs libcurl until `ready`, the end of the transfer, `idle` without progress, or `deadline`.
 template <typename Ready>
-Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle) {
+Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_point deadline) {
   for (;;) {
     if (ready()) {
       return Pumped::kReady;
@@ -205,8 +206,8 @@ Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle) {
     if (done_) {
       return Pumped::kDone;
     }
-    auto waited = std::chrono::steady_clock::now() - lastProgress_;
-    auto left = std::chrono::duration_cast<Milliseconds>(idle - waited);
+    auto until = std::min(lastProgress_ + idle, deadline);
+    auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
     if (left.count() <= 0) {
       return Pumped::kTimedOut;
     }
@@ -258,20 +259,31 @@ bool Transfer::Send() {
     return false;
   }
   StartHop();
+  if (!SendHop()) {
+    return Fail(Failure::kNotSent);
+  }
+  phase_ = Phase::kSent;
+  return true;
+}
+
+// Until the hop's request is out or its response begins. From then on its head is due within the
+// receive time-out: header lines or interim heads arriving steadily must not hold the caller for
+// ever.
+bool Transfer::SendHop() {
   auto responding = [this] { return headOpen_ || finalHeadDone_; };
   const Timeouts& timeouts = request_.timeouts;
   Pumped connecting = Pump([&] { return connected_ || responding(); },
                            timeouts.resolve + timeouts.connect + timeouts.send);
   if (connecting == Pumped::kTimedOut || (connecting == Pumped::kDone && !connected_)) {
-    return Fail(Failure::kNotSent);
+    return false;
   }
   auto requestOut = [&] {
     return uploaded_ >= static_cast<curl_off_t>(body_.size()) || responding();
   };
   if (Pump(requestOut, timeouts.send) == Pumped::kTimedOut) {
-    return Fail(Failure::kNotSent);
+    return false;
   }
-  phase_ = Phase::kSent;
+  headDeadline_ = Clock::now() + timeouts.receive;
   return true;
 }
 
@@ -281,7 +293,8 @@ bool Transfer::ReceiveHead() {
     return false;
   }
   for (;;) {
-    Pumped pumped = Pump([this] { return finalHeadDone_; }, request_.timeouts.receive);
+    Pumped pumped =
+        Pump([this] { return finalHeadDone_; }, request_.timeouts.receive, headDeadline_);
     if (pumped == Pumped::kReady) {
       phase_ = Phase::kHead;
       return true;
@@ -296,6 +309,9 @@ bool Transfer::ReceiveHead() {
       return Fail(FailureOfResult());
     }
     BeginRedirect();
+    if (!SendHop()) {
+      return Fail(Failure::kNotSent);
+    }
   }
 }
 

@@ -23,7 +23,9 @@ inline constexpr std::size_t kBodyBufferBytes = 256 << 10;
 using Milliseconds = std::chrono::milliseconds;
 
 // Each bounds one operation: the name lookup, the connection to each address tried, the sending
-// of the request, and the wait for each piece of the response.
+// of the request, and the receiving. `receive` bounds the whole wait for each hop's response head
+// (interim 1xx heads included) from the moment that hop's request is out, and then the wait for
+// each piece of the body.
 struct Timeouts {
   Milliseconds resolve{30000};
   Milliseconds connect{30000};
@@ -66,7 +68,7 @@ enum class Failure {
   kNone,
   kNotSent,          // name not resolved, connection refused, TLS refused, nothing sent in time
   kNoHead,           // closed or broken before the final head was complete
-  kTimedOut,         // no data for the receive time-out
+  kTimedOut,         // no final head within the receive time-out, or no body data for it
   kHeadTooLarge,     // past kMaxHeadBytes, or past libcurl's own header limits
   kRedirectRefused,  // a redirect to another scheme, a downgrade, or past kMaxRedirects
   kBodyBroken,       // the body broke off (reset, bad chunk, short of Content-Length)
@@ -87,6 +89,8 @@ class Transfer {
   // begins. A failure to connect, resolve or agree on TLS fails here.
   bool Send();
   // Until the head of the final response is complete, following redirects as the rules say.
+  // Each hop's head must be whole within the receive time-out of its request going out, however
+  // steadily a server trickles header lines or interim heads.
   bool ReceiveHead();
   // Waits until body bytes are held or the body ends: kData with *available > 0, kEnd, or
   // kFailed once what arrived has all been read.
@@ -102,16 +106,19 @@ class Transfer {
  private:
   enum class Phase { kNew, kSent, kHead, kFailed };
   enum class Pumped { kReady, kDone, kTimedOut };
+  using Clock = std::chrono::steady_clock;
 
   void StartHop();
+  bool SendHop();
   void ConfigureMethodAndBody(const std::string& method, const std::string& body);
   template <typename Ready>
-  Pumped Pump(Ready ready, Milliseconds idle);
+  Pumped Pump(Ready ready, Milliseconds idle,
+              Clock::time_point deadline = Clock::time_point::max());
   void CollectDone();
   bool Fail(Failure failure);
   Failure FailureOfResult() const;
   bool BeginRedirect();
-  void Touch() { lastProgress_ = std::chrono::steady_clock::now(); }
+  void Touch() { lastProgress_ = Clock::now(); }
 
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -142,7 +149,8 @@ class Transfer {
   bool connected_ = false;
   curl_off_t uploaded_ = 0;
   curl_off_t downloaded_ = 0;
-  std::chrono::steady_clock::time_point lastProgress_;
+  Clock::time_point lastProgress_;
+  Clock::time_point headDeadline_;  // of the current hop, set once its request is out
 
   std::string head_;  // the head being received
   bool headOpen_ = false;

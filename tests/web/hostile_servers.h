@@ -107,6 +107,14 @@ inline std::string Pattern() {
   return chunk;
 }
 
+inline std::string Times(std::string_view bytes, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) {
+    all += bytes;
+  }
+  return all;
+}
+
 inline std::string ManyHeaderLines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) {
@@ -123,6 +131,7 @@ inline constexpr std::string_view kGzipBody =
 inline std::vector<HostileCase> HostileCases() {
   const std::string head = ts::ResponseHead(200, "OK", {"Content-Length: 1000"});
   const std::string pattern = Pattern();
+  const std::string slowBody = "a page trickled in, one byte at a time";
   const FetchOutcome timedOut{.status = kTimedOut, .bodyWritten = false, .body = Empty()};
   const InetOutcome nothing{};
   auto fetched = [](BodyRule body) {
@@ -157,12 +166,33 @@ inline std::vector<HostileCase> HostileCases() {
        .server = Always({ts::Delay(1500ms), ts::Send(ts::Response(200, "OK", {}, "late page"))}),
        .fetch = timedOut,
        .inet = got(Exactly("late page"))},
+      // Over a second in all, past HttpFetch's time-out, yet never idle for it, the head in time.
       {.name = "TricklesWholeResponse",
+       .server = Always(
+           {ts::Trickle(
+                ts::ResponseHead(200, "OK", {"Content-Length: " + std::to_string(slowBody.size())}),
+                5ms),
+            ts::Trickle(slowBody, 25ms), ts::Close()}),
+       .fetch = fetched(Exactly(slowBody)),
+       .inet = got(Exactly(slowBody))},
+      // The head must be whole within the time-out, however steadily its bytes come.
+      {.name = "HeadTricklesPastTimeout",
        .server =
            Always({ts::Trickle(ts::Response(200, "OK", {"Connection: close"}, "trickled"), 25ms),
                    ts::Close()}),
-       .fetch = fetched(Exactly("trickled")),
+       .fetch = timedOut,
        .inet = got(Exactly("trickled"))},
+      // A header line every 1.3 s or so, never silent for a second; InetRequest would wait 30 s.
+      {.name = "HeaderLinesForEver",
+       .server =
+           Always({ts::Send("HTTP/1.1 200 OK\r\n"), ts::Trickle(ManyHeaderLines(1000), 100ms)}),
+       .fetch = timedOut,
+       .inet = {.runs = false, .body = Empty()}},
+      // An interim head every 100 ms.
+      {.name = "InterimHeadsForEver",
+       .server = Always({ts::Trickle(Times("HTTP/1.1 100 Continue\r\n\r\n", 1000), 4ms)}),
+       .fetch = timedOut,
+       .inet = {.runs = false, .body = Empty()}},
       {.name = "BodyTricklesPastTimeout",
        .server = Always({ts::Send(ts::ResponseHead(200, "OK", {"Content-Length: 3"})),
                          ts::Trickle("abc", 1500ms), ts::Close()}),

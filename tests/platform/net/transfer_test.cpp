@@ -113,9 +113,9 @@ TEST(TransferTest, ReceiveTimeOutBoundsEachWaitNotTheWhole) {
   const Case cases[] = {
       {"never answers", {ts::Hang()}, false, ReadStatus::kFailed},
       {"stops inside the body", {ts::Send(kOkHead + "abc"), ts::Hang()}, true, ReadStatus::kFailed},
-      // 40 bytes 40 ms apart: 1.6 s in all, far beyond the 400 ms time-out, yet never idle for it.
-      {"trickles",
-       {ts::Trickle(ts::Response(200, "OK", {}, "0123456789"), 40ms)},
+      // A body of 10 bytes 120 ms apart: 1.2 s, far beyond the 400 ms time-out, never idle for it.
+      {"body trickles",
+       {ts::Send(kOkHead), ts::Trickle("0123456789", 120ms)},
        true,
        ReadStatus::kEnd},
   };
@@ -130,6 +130,63 @@ TEST(TransferTest, ReceiveTimeOutBoundsEachWaitNotTheWhole) {
     } else {
       EXPECT_EQ(outcome.failure, Failure::kTimedOut);
     }
+    EXPECT_LT(outcome.took, 5s);
+  }
+}
+
+// `count` times the bytes, each followed by a pause: a server that keeps the head going.
+Script EveryWhile(const std::string& bytes, std::chrono::milliseconds pause, int count) {
+  Script script;
+  for (int i = 0; i < count; ++i) {
+    script.push_back(ts::Send(bytes));
+    script.push_back(ts::Delay(pause));
+  }
+  return script;
+}
+
+TEST(TransferTest, ReceiveTimeOutBoundsEachHopsWholeHead) {
+  constexpr auto kTimeout = 600ms;
+  Script headerLines = EveryWhile("X-Line: v\r\n", 50ms, 200);
+  headerLines.insert(headerLines.begin(), ts::Send("HTTP/1.1 200 OK\r\n"));
+  // Three hops whose heads each take about 300 ms: 900 ms in all, each hop well in time.
+  ts::Handler slowHops = [](const ts::ReceivedRequest& request) {
+    if (request.target == "/0" || request.target == "/next") {
+      std::string location = request.target == "/0" ? "/next" : "/last";
+      return Script{ts::Trickle(
+          "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n", 5ms)};
+    }
+    return Script{ts::Trickle(ts::Response(200, "OK", {}, "end"), 8ms)};
+  };
+  struct Case {
+    const char* name;
+    ts::Handler handler;
+    bool head;
+  };
+  auto always = [](Script script) {
+    return [script](const ts::ReceivedRequest&) { return script; };
+  };
+  const Case cases[] = {
+      {"an interim head every 50 ms",
+       always(EveryWhile("HTTP/1.1 100 Continue\r\n\r\n", 50ms, 200)), false},
+      {"a header line every 50 ms", always(headerLines), false},
+      {"a whole head trickled past the time-out",
+       always({ts::Trickle(ts::Response(200, "OK", {}, "late"), 30ms)}), false},
+      {"each hop's head in time", slowHops, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.handler);
+    Outcome outcome = Fetch(Get(server.Url("/0"), kTimeout));
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_EQ(outcome.head, c.head);
+    if (c.head) {
+      EXPECT_EQ(outcome.body, "end");
+      EXPECT_EQ(server.RequestCount(), 3u);
+    } else {
+      EXPECT_EQ(outcome.failure, Failure::kTimedOut);
+    }
+    // Every case outlasts one time-out: a failure waits for it whole, the hops only together.
+    EXPECT_GE(outcome.took, kTimeout - 20ms);
     EXPECT_LT(outcome.took, 5s);
   }
 }

@@ -167,13 +167,30 @@ TEST(WinHttpRequestTest, EachFailureShowsWhereTheProgramLooks) {
        true,
        true,
        "abcd"},
-      {"trickling, never idle for the time-out",
-       {ts::Trickle(ts::Response(200, "OK", {}, "slow"), 25ms)},
+      // The body's time-out is for each piece: 725 ms of body against 300 ms is no failure.
+      {"body trickling, never idle for the time-out",
+       {ts::Send(ts::ResponseHead(200, "OK", {"Content-Length: 29"})),
+        ts::Trickle("slow body, one byte at a time", 25ms)},
        300,
        true,
        true,
        false,
-       "slow"},
+       "slow body, one byte at a time"},
+      // The head's is for the whole head, however steadily its bytes come.
+      {"head trickling past the time-out",
+       {ts::Trickle(ts::Response(200, "OK", {}, "slow"), 25ms)},
+       300,
+       true,
+       false,
+       false,
+       ""},
+      {"interim heads for ever",
+       {ts::Endless("HTTP/1.1 100 Continue\r\n\r\n")},
+       300,
+       true,
+       false,
+       false,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
