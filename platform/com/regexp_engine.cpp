@@ -44,7 +44,23 @@ const PCRE2_UCHAR* Units(std::u16string_view text) {
 struct CompiledRegExp::Pcre {
   std::unique_ptr<pcre2_code, CodeDeleter> code;
   std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
-  std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;
+  std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;  // null until a search needs it
+
+  // One search from `start`. Mapping and unmapping a large JIT stack costs more than most
+  // searches on a page, so it is made only for a search that outgrows PCRE2's own stack, and
+  // that search runs again on it: the result is the one the large stack gives from the start.
+  int Search(std::u16string_view subject, std::size_t start, pcre2_match_data* data) {
+    int rc = pcre2_match(code.get(), Units(subject), subject.size(), start, 0, data, context.get());
+    if (rc != PCRE2_ERROR_JIT_STACKLIMIT || jitStack) {
+      return rc;
+    }
+    jitStack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
+    if (!jitStack) {
+      return rc;
+    }
+    pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
+    return pcre2_match(code.get(), Units(subject), subject.size(), start, 0, data, context.get());
+  }
 };
 
 CompiledRegExp::CompiledRegExp(std::unique_ptr<Pcre> pcre, std::uint32_t captures)
@@ -88,13 +104,8 @@ std::unique_ptr<CompiledRegExp> CompiledRegExp::Compile(std::u16string_view patt
   pcre2_set_depth_limit(pcre->context.get(), kDepthLimit);
   pcre2_set_heap_limit(pcre->context.get(), kHeapLimitKiB);
   // Without JIT (not built in, or no executable memory) the interpreter runs under the same
-  // limits.
-  if (pcre2_jit_compile(pcre->code.get(), PCRE2_JIT_COMPLETE) == 0) {
-    pcre->jitStack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
-    if (pcre->jitStack) {
-      pcre2_jit_stack_assign(pcre->context.get(), nullptr, pcre->jitStack.get());
-    }
-  }
+  // limits. A JIT search starts on PCRE2's own small stack; see Search for the larger one.
+  pcre2_jit_compile(pcre->code.get(), PCRE2_JIT_COMPLETE);
   std::uint32_t captures = 0;
   pcre2_pattern_info(pcre->code.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
   return std::unique_ptr<CompiledRegExp>(new CompiledRegExp(std::move(pcre), captures));
@@ -115,8 +126,7 @@ std::optional<MatchList> CompiledRegExp::Match(std::u16string_view subject,
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   std::size_t start = 0;
   while (start <= subject.size()) {
-    int rc = pcre2_match(pcre_->code.get(), Units(subject), subject.size(), start, 0, data.get(),
-                         pcre_->context.get());
+    int rc = pcre_->Search(subject, start, data.get());
     if (rc == PCRE2_ERROR_NOMATCH) {
       break;
     }

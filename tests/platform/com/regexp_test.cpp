@@ -160,6 +160,25 @@ TEST_F(RegExpTest, RunawayBacktrackingEndsAsAFailure) {
   }
 }
 
+// Long runs of a repeated group search deeper than a small matching stack holds; they must still
+// match, each search of a global run included.
+TEST_F(RegExpTest, DeepSearchesStillMatch) {
+  const std::u16string run = std::u16string(10000, u'a') + u"c";
+  const struct {
+    const char* name;
+    std::u16string subject;
+    std::u16string expected;
+  } cases[] = {
+      {"one deep match", run, run + u"@0(a)"},
+      {"two deep matches", run + u"-" + run, run + u"@0(a)," + run + u"@10002(a)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComObject regExp = NewRegExp(u"(a|b)*c", {});
+    EXPECT_EQ(Describe(regExp, c.subject), c.expected);
+  }
+}
+
 struct ReplaceCase {
   const char* name;
   std::u16string_view pattern;
