@@ -1,5 +1,7 @@
 // SaveSmallCover and SaveLargeCover, the click handlers of "保存200x200" and "保存1024x1024": the
 // image downloaded again and written unchanged into a file named from its address.
+#include <string>
+
 #include "app/cover_handlers.h"
 #include "app/globals.h"
 #include "app/main_window.h"
@@ -22,15 +24,29 @@ struct CoverSave {
   Text suffix;
 };
 
+// Whether `first` and `second` form one double-byte character of code page 936, the way a file
+// name reads them once it is converted.
+bool IsDoubleByteCharacter(unsigned char first, unsigned char second) {
+  return first >= 0x81 && first <= 0xFE && second >= 0x40 && second <= 0xFE && second != 0x7F;
+}
+
 // The file part of the address between the image store's "==/" and its extension. A separator
-// or a drive colon in it would put the file elsewhere, so each becomes "_"; Replace steps over
-// double-byte characters, whose second byte may be 0x5C without being a backslash.
+// or a drive colon in it would put the file elsewhere, so each becomes "_". "/" and ":" are never
+// part of a double-byte character, whatever byte comes before them, so each goes wherever it
+// stands; a backslash stays only as the second byte of a double-byte character, where it is no
+// backslash.
 Text FileStem(const Text& address, const Text& stemEnd) {
-  Text stem = TextBetween(address, Gbk("==/"), stemEnd);
-  for (const char* separator : {"\\", "/", ":"}) {
-    stem = Replace(stem, Text(separator), Text("_"), 1, -1, Case::kSensitive);
+  std::string stem = TextBetween(address, Gbk("==/"), stemEnd).str();
+  for (std::size_t at = 0; at < stem.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(stem[at]);
+    if (at + 1 < stem.size() &&
+        IsDoubleByteCharacter(byte, static_cast<unsigned char>(stem[at + 1]))) {
+      ++at;
+    } else if (byte == '\\' || byte == '/' || byte == ':') {
+      stem[at] = '_';
+    }
   }
-  return stem;
+  return Text(std::move(stem));
 }
 
 // The folder box's folder, or else the user's desktop; "" when there is neither.
@@ -46,7 +62,8 @@ void SaveCover(const CoverSave& save) {
   if (folder == Text()) {
     return;
   }
-  WriteFile(folder + Text("/") + save.stem + save.suffix, save.bytes);
+  const FileInFolder name{.folder = folder, .file = save.stem + save.suffix};
+  WriteFile(name, save.bytes);
 }
 
 }  // namespace

@@ -122,6 +122,15 @@ TEST_F(SaveCoversTest, StemsAreCutByTheirMarkersAndNameNoOtherFolder) {
        "200x200.jpg"},
       {"a stem of \"..\" names no folder above", site_.ImageUrl("/p==/...jpg?param=200y200"),
        "..200x200.jpg"},
+      // "/" and ":" never belong to a double-byte character, whatever byte stands before them.
+      {"a slash after a single byte above 0x7F", site_.ImageUrl("/p==/\x80/euro.jpg?param=200y200"),
+       Utf8FromGbk(Text("\x80_euro")) + "200x200.jpg"},
+      {"a slash and a colon after lead bytes",
+       site_.ImageUrl("/p==/\x81/bad\xFE:x.jpg?param=200y200"),
+       Utf8FromGbk(Text("\x81_bad\xFE_x")) + "200x200.jpg"},
+      {"a backslash after a byte that begins no double-byte character",
+       site_.ImageUrl("/p==/\x80\\a\x81\x7F\\b.jpg?param=200y200"),
+       Utf8FromGbk(Text("\x80_a\x81\x7F_b")) + "200x200.jpg"},
   };
   SetFolderBox(folder_.Path().string());
   for (const Case& c : cases) {
