@@ -63,6 +63,10 @@ void SaveCover(const CoverSave& save) {
     return;
   }
   const FileInFolder name{.folder = folder, .file = save.stem + save.suffix};
+  // A download that gave nothing is no cover: it never takes the place of one saved before.
+  if (save.bytes.empty() && FileHoldsBytes(name)) {
+    return;
+  }
   WriteFile(name, save.bytes);
 }
 

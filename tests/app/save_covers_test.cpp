@@ -1,5 +1,6 @@
 // "保存200x200", "保存1024x1024" and "另存为" from the window against the test site: the bytes
-// downloaded again, the file name from the address's stem, the folder rule, one file per click.
+// downloaded again, the file name from the address's stem, the folder rule, one file per click,
+// and a cover saved before kept when the download gives nothing or the write fails.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include "platform/codepage/codepage.h"
 #include "tests/app/app_window.h"
 #include "tests/app/cover_site.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_helpers.h"
 
@@ -185,6 +188,58 @@ TEST_F(SaveCoversTest, TheFolderBoxDecidesWhereTheFileGoes) {
     EXPECT_EQ(FilesUnder(home.Path()), c.inHome);
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
   }
+}
+
+TEST_F(SaveCoversTest, ADownloadThatGaveNothingNeverReplacesACoverSavedBefore) {
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/r==/abc.jpg?param=200y200";
+  struct Case {
+    const char* name;
+    const char* before;  // null: no file yet
+    std::string address;
+    const char* served;  // null: nothing served
+    std::string after;
+  };
+  const Case cases[] = {
+      {"an empty body over a cover", "good", site_.ImageUrl("/r==/abc.jpg?param=200y200"), "",
+       "good"},
+      {"a refused connection over a cover", "good", refused, nullptr, "good"},
+      {"an empty body and no file yet: the empty file", nullptr,
+       site_.ImageUrl("/r==/abc.jpg?param=200y200"), "", ""},
+      {"an empty body over an empty file", "", site_.ImageUrl("/r==/abc.jpg?param=200y200"), "",
+       ""},
+      {"bytes over a cover replace it", "good", site_.ImageUrl("/r==/abc.jpg?param=200y200"), "new",
+       "new"},
+  };
+  SetFolderBox(folder_.Path().string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_.Path());
+    fs::create_directory(folder_.Path());
+    if (c.before != nullptr) {
+      std::ofstream(folder_ / "abc200x200.jpg", std::ios::binary) << c.before;
+    }
+    if (c.served != nullptr) {
+      site_.Serve("/r==/abc.jpg?param=200y200", c.served);
+    }
+    srcUrl = Text(c.address);
+    Click("按钮2");
+    EXPECT_EQ(FilesUnder(folder_.Path()), (Files{{"abc200x200.jpg", c.after}}));
+  }
+}
+
+TEST_F(SaveCoversTest, ASaveCutShortByAFullDiskLeavesTheCoverSavedBefore) {
+  const std::string good(600 * 1024, 'g');
+  site_.Serve("/f==/abc.jpg?param=200y200", std::string(600 * 1024, 'n'));
+  std::ofstream(folder_ / "abc200x200.jpg", std::ios::binary) << good;
+  SetFolderBox(folder_.Path().string());
+  srcUrl = Text(site_.ImageUrl("/f==/abc.jpg?param=200y200"));
+  {
+    const FileSizeLimit disk(100 * 1024);
+    Click("按钮2");
+  }
+  EXPECT_EQ(bytes200.size(), 600u * 1024);
+  EXPECT_EQ(FilesUnder(folder_.Path()), (Files{{"abc200x200.jpg", good}}));
 }
 
 TEST_F(SaveCoversTest, ASaveBeforeAnyLoadWritesAnEmptyFileNamedBySuffixAlone) {
