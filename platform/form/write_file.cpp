@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -105,11 +106,13 @@ struct NewFile {
 
 NewFile CreateBeside(const std::string& folder) {
   constexpr int kAttempts = 100;
+  // The name needs only to be new; O_EXCL makes sure of that, so a clock reading will do.
   auto seed =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char name[32];
-    std::snprintf(name, sizeof name, ".zandrel-%08llx", (seed + attempt) & 0xFFFFFFFFULL);
+    std::snprintf(name, sizeof name, ".zandrel-%08llx",
+                  static_cast<unsigned long long>(seed & 0xFFFFFFFFU));
     std::string path = folder + name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -118,7 +121,7 @@ NewFile CreateBeside(const std::string& folder) {
     if (errno != EEXIST) {
       break;
     }
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    seed = seed * 6364136223846793005U + 1442695040888963407U;
   }
   return {};
 }
