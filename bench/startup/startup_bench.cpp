@@ -1,16 +1,16 @@
-// Start to window shown (in process, and for the whole process from exec) and the idle memory of
-// the whole process, for the program's window beside a minimal Qt window. Run with
-// QT_QPA_PLATFORM=offscreen or under a real X server.
+// Start to window shown (in process, and for the whole process from exec to the first paint) and
+// the idle memory of the whole process, for the program's window beside a minimal Qt window, each
+// whole process its own binary. Run with QT_QPA_PLATFORM=offscreen or under a real X server.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "app/start_routine.h"
+#include "bench/startup/probe_report.h"
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
 
@@ -59,107 +60,95 @@ void StartToShown(benchmark::State& state, void (*open)(const std::function<void
   }
 }
 
-long ResidentKib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
 std::int64_t MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-// What a child process reports: when its window was up, and its resident memory once idle.
-struct ChildReport {
-  std::int64_t shownNs = -1;
+std::string probeFolder;
+
+// One whole process, from exec to its window's first paint, then idle: a probe program run as a
+// child, which reports through a pipe.
+struct ChildRun {
+  double shownMs = -1;
   long idleKib = -1;
 };
 
-const char* selfPath = nullptr;
-
-// The whole process, from exec to the window shown, then idle: this benchmark program run again
-// as a child that opens one of the two windows (`which`) and reports through a pipe.
-ChildReport RunChild(const char* which, std::int64_t* startNs) {
+ChildRun RunProbe(const std::string& probe) {
   int fds[2];
   if (pipe(fds) != 0) {
     return {};
   }
-  *startNs = MonotonicNs();
+  const std::string path = probeFolder + "/" + probe;
+  const std::int64_t startNs = MonotonicNs();
   const pid_t child = fork();
   if (child == 0) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
-    // By /proc/self/exe: the window under test makes its own folder the current directory.
-    execl("/proc/self/exe", selfPath, "--child", which, static_cast<char*>(nullptr));
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
-  ChildReport report;
-  if (read(fds[0], &report, sizeof report) != sizeof report) {
-    report = {};
-  }
+  zandrel::bench::ProbeReport report;
+  const bool got = read(fds[0], &report, sizeof report) == sizeof report;
   close(fds[0]);
   waitpid(child, nullptr, 0);
-  return report;
-}
-
-int ChildMain(const std::string& which) {
-  ChildReport report;
-  const auto idle = [&report] {
-    report.shownNs = MonotonicNs();
-    QTest::qWait(200);
-    report.idleKib = ResidentKib();
-  };
-  if (which == "zandrel") {
-    ZandrelWindow(idle);
-  } else {
-    MinimalQtWindow(idle);
+  if (!got || report.paintedNs < 0) {
+    return {};
   }
-  return write(STDOUT_FILENO, &report, sizeof report) == sizeof report ? 0 : 1;
+  return {static_cast<double>(report.paintedNs - startNs) / 1e6, report.idleKib};
 }
 
-void WholeProcess(benchmark::State& state, const char* which) {
-  long idleKib = -1;
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The program's window and the minimal one, one run of each in turn, so that both meet the same
+// machine; medians and their ratios.
+void WholeProcessInterleaved(benchmark::State& state) {
+  constexpr int kPairs = 41;
+  std::vector<double> programMs, minimalMs;
+  std::vector<long> programKib, minimalKib;
   for (auto _ : state) {
-    std::int64_t startNs = 0;
-    const ChildReport report = RunChild(which, &startNs);
-    if (report.shownNs < 0) {
-      state.SkipWithError("the child reported nothing");
-      return;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      const ChildRun program = RunProbe("zandrel_bench_startup_program");
+      const ChildRun minimal = RunProbe("zandrel_bench_startup_minimal");
+      if (program.shownMs < 0 || minimal.shownMs < 0) {
+        state.SkipWithError("a probe reported nothing");
+        return;
+      }
+      programMs.push_back(program.shownMs);
+      minimalMs.push_back(minimal.shownMs);
+      programKib.push_back(program.idleKib);
+      minimalKib.push_back(minimal.idleKib);
     }
-    state.SetIterationTime(static_cast<double>(report.shownNs - startNs) / 1e9);
-    idleKib = report.idleKib;
   }
-  state.counters["idle_rss_kib"] = static_cast<double>(idleKib);
+  const double shownProgram = Median(programMs);
+  const double shownMinimal = Median(minimalMs);
+  const long idleProgram = Median(programKib);
+  const long idleMinimal = Median(minimalKib);
+  state.counters["program_ms"] = shownProgram;
+  state.counters["minimal_ms"] = shownMinimal;
+  state.counters["shown_ratio"] = shownProgram / shownMinimal;
+  state.counters["program_idle_kib"] = static_cast<double>(idleProgram);
+  state.counters["minimal_idle_kib"] = static_cast<double>(idleMinimal);
+  state.counters["idle_ratio"] =
+      static_cast<double>(idleProgram) / static_cast<double>(idleMinimal);
 }
 
 BENCHMARK_CAPTURE(StartToShown, zandrel_window, &ZandrelWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartToShown, minimal_qt_window, &MinimalQtWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeProcess, zandrel_window, "zandrel")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeProcess, minimal_qt_window, "minimal")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeProcessInterleaved)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// With "--child <which>" this program is the child of a whole-process run; otherwise the
-// benchmarks run.
+// The probes are the programs beside this one.
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
-    return ChildMain(argv[2]);
-  }
-  selfPath = argv[0];
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  probeFolder = self.substr(0, self.rfind('/'));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
