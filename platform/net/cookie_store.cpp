@@ -27,13 +27,13 @@ CURLSH* ProcessShare() {
   // Lives until the process ends: handles may be joined to it at any time before.
   static CURLSH* share = [] {
     EnsureCurlStarted();
-    CURLSH* made = curl_share_init();
+    CURLSH* made = Curl().share_init();
     if (made == nullptr) {
       FatalError("out of memory (curl_share_init)");
     }
-    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, Lock);
-    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, Unlock);
-    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    Curl().share_setopt(made, CURLSHOPT_LOCKFUNC, Lock);
+    Curl().share_setopt(made, CURLSHOPT_UNLOCKFUNC, Unlock);
+    Curl().share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     return made;
   }();
   return share;
@@ -42,13 +42,13 @@ CURLSH* ProcessShare() {
 }  // namespace
 
 void JoinProcessCookieStore(CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_SHARE, ProcessShare());
+  Curl().easy_setopt(easy, CURLOPT_SHARE, ProcessShare());
   UsePrivateCookies(easy);
 }
 
 void UsePrivateCookies(CURL* easy) {
   // "" starts the cookie engine without reading any file.
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 }
 
 }  // namespace zandrel::net

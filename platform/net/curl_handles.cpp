@@ -10,7 +10,7 @@ namespace zandrel::net {
 void EnsureCurlStarted() {
   static std::once_flag started;
   std::call_once(started, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       FatalError("libcurl could not start");
     }
   });
@@ -18,7 +18,7 @@ void EnsureCurlStarted() {
 
 EasyHandle NewEasyHandle() {
   EnsureCurlStarted();
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(Curl().easy_init());
   if (!easy) {
     FatalError("out of memory (curl_easy_init)");
   }
@@ -27,7 +27,7 @@ EasyHandle NewEasyHandle() {
 
 MultiHandle NewMultiHandle() {
   EnsureCurlStarted();
-  MultiHandle multi(curl_multi_init());
+  MultiHandle multi(Curl().multi_init());
   if (!multi) {
     FatalError("out of memory (curl_multi_init)");
   }
@@ -36,7 +36,7 @@ MultiHandle NewMultiHandle() {
 
 UrlHandle NewUrlHandle() {
   EnsureCurlStarted();
-  UrlHandle url(curl_url());
+  UrlHandle url(Curl().url());
   if (!url) {
     FatalError("out of memory (curl_url)");
   }
@@ -46,7 +46,7 @@ UrlHandle NewUrlHandle() {
 HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
   HeaderList list;
   for (const std::string& line : lines) {
-    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+    curl_slist* longer = Curl().slist_append(list.get(), line.c_str());
     if (longer == nullptr) {
       FatalError("out of memory (curl_slist_append)");
     }

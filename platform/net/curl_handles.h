@@ -1,7 +1,7 @@
 // Owners of libcurl's handles, and libcurl's process-wide start, made once.
 #pragma once
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <memory>
 #include <string>
@@ -13,16 +13,16 @@ namespace zandrel::net {
 void EnsureCurlStarted();
 
 struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 struct MultiCleanup {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
 };
 struct ListCleanup {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 struct UrlCleanup {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;

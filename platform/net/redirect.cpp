@@ -8,18 +8,18 @@ namespace {
 
 std::string Part(CURLU* url, CURLUPart part, unsigned flags = 0) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) {
+  if (Curl().url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) {
     return "";
   }
   std::string copy(text);
-  curl_free(text);
+  Curl().free(text);
   return copy;
 }
 
 // Parsed, or nothing when the text is no absolute address.
 UrlHandle Parse(const std::string& url) {
   UrlHandle parsed = NewUrlHandle();
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+  if (Curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
       CURLUE_OK) {
     return nullptr;
   }
@@ -31,8 +31,8 @@ UrlHandle Parse(const std::string& url) {
 std::optional<std::string> ResolveLocation(const std::string& base, const std::string& location) {
   UrlHandle url = Parse(base);
   if (!url || location.empty() ||
-      curl_url_set(url.get(), CURLUPART_URL, location.c_str(),
-                   CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK) {
+      Curl().url_set(url.get(), CURLUPART_URL, location.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK) {
     return std::nullopt;
   }
   std::string resolved = Part(url.get(), CURLUPART_URL);

@@ -82,30 +82,30 @@ Transfer::Transfer(TransferRequest request)
       multi_(NewMultiHandle()),
       connectTo_(HostMappings()) {
   CURL* easy = easy_.get();
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // Redirects are followed here, hop by hop, so that each hop's scheme can be judged.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
-  curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  Curl().easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
+  Curl().easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+  Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+  Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+  Curl().easy_setopt(easy, CURLOPT_PREREQDATA, this);
   // libcurl's connect time-out covers the name lookup as well.
-  curl_easy_setopt(
+  Curl().easy_setopt(
       easy, CURLOPT_CONNECTTIMEOUT_MS,
       static_cast<long>((request_.timeouts.resolve + request_.timeouts.connect).count()));
-  curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_.get());
+  Curl().easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_.get());
   ApplyTrustStore(easy);
   switch (request_.cookies) {
     case CookieMode::kNone:
@@ -118,15 +118,15 @@ Transfer::Transfer(TransferRequest request)
       break;
   }
   if (!request_.proxyCredentials.user.empty()) {
-    curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request_.proxyCredentials.user.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request_.proxyCredentials.password.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, request_.proxyCredentials.user.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, request_.proxyCredentials.password.c_str());
   }
 }
 
 Transfer::~Transfer() {
   if (attached_) {
-    curl_multi_remove_handle(multi_.get(), easy_.get());
+    Curl().multi_remove_handle(multi_.get(), easy_.get());
   }
   // The easy handle goes first: it may still point at the lists.
   easy_.reset();
@@ -138,20 +138,20 @@ void Transfer::ConfigureMethodAndBody(const std::string& method, const std::stri
   // No CURLOPT_NOBODY for HEAD: it would drop a body the request carries. A HEAD response's
   // body ends with its head instead (WaitForBody).
   if (!body.empty() || method == "POST" || method == "PUT") {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
   } else {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+  Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
 }
 
 void Transfer::StartHop() {
   CURL* easy = easy_.get();
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  Curl().easy_setopt(easy, CURLOPT_URL, url_.c_str());
   const std::string& proxy = SchemeOf(url_) == "https" ? request_.proxy.https : request_.proxy.http;
   std::string proxyUrl = proxy.empty() ? "" : "http://" + proxy;
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxyUrl.c_str());
+  Curl().easy_setopt(easy, CURLOPT_PROXY, proxyUrl.c_str());
   ConfigureMethodAndBody(method_, body_);
   std::vector<std::string> lines;
   for (const std::string& line : request_.headers) {
@@ -160,13 +160,13 @@ void Transfer::StartHop() {
     }
   }
   headerList_ = CurlHeaderList(lines);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
+  Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
   bool sendCredentials = !request_.server.user.empty() && !crossedOrigin_;
-  curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-  curl_easy_setopt(easy, CURLOPT_USERNAME,
-                   sendCredentials ? request_.server.user.c_str() : nullptr);
-  curl_easy_setopt(easy, CURLOPT_PASSWORD,
-                   sendCredentials ? request_.server.password.c_str() : nullptr);
+  Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+  Curl().easy_setopt(easy, CURLOPT_USERNAME,
+                     sendCredentials ? request_.server.user.c_str() : nullptr);
+  Curl().easy_setopt(easy, CURLOPT_PASSWORD,
+                     sendCredentials ? request_.server.password.c_str() : nullptr);
 
   done_ = false;
   result_ = CURLE_OK;
@@ -176,7 +176,7 @@ void Transfer::StartHop() {
   headOpen_ = false;
   head_.clear();
   Touch();
-  if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
+  if (Curl().multi_add_handle(multi_.get(), easy) == CURLM_OK) {
     attached_ = true;
   } else {
     done_ = true;
@@ -195,7 +195,7 @@ Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_poin
       return Pumped::kDone;
     }
     int running = 0;
-    if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+    if (Curl().multi_perform(multi_.get(), &running) != CURLM_OK) {
       done_ = true;
       result_ = CURLE_OUT_OF_MEMORY;
     }
@@ -212,8 +212,8 @@ Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_poin
       return Pumped::kTimedOut;
     }
     int active = 0;
-    curl_multi_poll(multi_.get(), nullptr, 0,
-                    static_cast<int>(std::min(left, kLongestPoll).count()), &active);
+    Curl().multi_poll(multi_.get(), nullptr, 0,
+                      static_cast<int>(std::min(left, kLongestPoll).count()), &active);
     // Bytes arriving (or the socket taking more) count as progress, though libcurl reports
     // nothing until a header line is whole.
     if (active > 0) {
@@ -224,7 +224,7 @@ Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_poin
 
 void Transfer::CollectDone() {
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+  while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
     if (message->msg == CURLMSG_DONE) {
       done_ = true;
       result_ = message->data.result;
@@ -316,7 +316,7 @@ bool Transfer::ReceiveHead() {
 }
 
 bool Transfer::BeginRedirect() {
-  curl_multi_remove_handle(multi_.get(), easy_.get());
+  Curl().multi_remove_handle(multi_.get(), easy_.get());
   attached_ = false;
   int status = StatusOf(head_);
   if (status == 303 || ((status == 301 || status == 302) && method_ == "POST")) {
@@ -365,7 +365,7 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
     }
     if (paused_) {
       paused_ = false;
-      curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+      Curl().easy_pause(easy_.get(), CURLPAUSE_CONT);
       continue;
     }
     Touch();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/net/curl_library.h"
+
 namespace zandrel::net {
 namespace {
 
@@ -27,7 +29,7 @@ TrustStore& Store() {
 
 std::string ReadSystemBundle(CURL* easy) {
   char* path = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &path) != CURLE_OK || path == nullptr) {
+  if (Curl().easy_getinfo(easy, CURLINFO_CAINFO, &path) != CURLE_OK || path == nullptr) {
     return "";
   }
   std::ifstream file(path, std::ios::binary);
@@ -58,8 +60,8 @@ ScopedTrustedAuthority::~ScopedTrustedAuthority() {
 }
 
 void ApplyTrustStore(CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   TrustStore& store = Store();
   std::lock_guard lock(store.mutex);
   if (store.added.empty()) {
@@ -72,7 +74,7 @@ void ApplyTrustStore(CURL* easy) {
     }
   }
   curl_blob blob{store.bundle.data(), store.bundle.size(), CURL_BLOB_COPY};
-  curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+  Curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
 }
 
 }  // namespace zandrel::net

@@ -1,5 +1,7 @@
 // The program's life: the globals at start, the keys that do and do not close the window, and
 // the normal exit: windows gone, then FreeGlobals once, then OLE undone last.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include "app/globals.h"
 #include "platform/form/exit_routines.h"
 #include "tests/app/app_window.h"
+#include "tests/support/loaded_library.h"
 #include "tests/support/window_helpers.h"
 
 namespace zandrel::test_support {
@@ -78,6 +81,13 @@ TEST_F(LifecycleTest, ShiftEscapeAndEnterLeaveTheWindowOpenAndClickNothing) {
   Unit("按钮4").setFocus();
   QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
   EXPECT_FALSE(window_->isVisible());
+}
+
+// The window needs no network: libcurl, and the many libraries it brings, come with the first
+// request. In a process of its own, so that no earlier test has made one.
+TEST_F(LifecycleTest, TheWindowOpensWithoutTheNetworkLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(LibraryLoaded("libcurl.so.4") ? 1 : 0), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LifecycleTest, TabCyclesTheSixTabStops) {
