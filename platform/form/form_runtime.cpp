@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "platform/com/com_thread.h"
 #include "platform/form/exit_routines.h"
@@ -20,12 +23,24 @@ constexpr int kFontPointSize = 9;
 
 }  // namespace
 
-// QApplication keeps references to argc and argv for its whole life.
+// QApplication keeps references to argc and argv for its whole life. The translator installed on
+// it is destroyed before it.
 struct FormRuntime::Application {
-  explicit Application(char* programPath) : argv{programPath, nullptr}, app(argc, argv) {}
+  explicit Application(char* programPath) : argv{programPath, nullptr}, app(argc, argv) {
+    // Qt's own texts (the dialogs' buttons and labels) in Chinese for a Chinese user, as the
+    // rest of the window speaks it. Under any other locale they stay as they are, and nothing is
+    // looked for.
+    const QLocale user;
+    if (user.language() == QLocale::Chinese &&
+        qtTexts.load(user, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(&qtTexts);
+    }
+  }
   int argc = 1;
   char* argv[2];
   QApplication app;
+  QTranslator qtTexts;
 };
 
 FormRuntime::FormRuntime(char* programPath) {

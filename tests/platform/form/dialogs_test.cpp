@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 
 #include "platform/form/folder_dialog.h"
@@ -111,6 +112,58 @@ TEST_F(DialogsTest, FolderDialogGivesEveryWindowItsEnabledStateBack) {
   EXPECT_TRUE(disabled);
   EXPECT_TRUE(window.isEnabled());
   EXPECT_FALSE(alreadyDisabled.isEnabled());
+}
+
+// What the two dialogs show of Qt's own texts: the message box's button, then the folder dialog's.
+QStringList DialogButtonTexts() {
+  QStringList texts;
+  AnswerNextModal([&texts](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons()) {
+      texts << button->text();
+    }
+    box->buttons().front()->click();
+  });
+  ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+  AnswerNextModal([&texts](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* button : buttons->buttons()) {
+      texts << button->text();
+    }
+    dialog->reject();
+  });
+  BrowseForFolder(Gbk("另存为"));
+  return texts;
+}
+
+// Chinese for a Chinese user, as the window is; English, as before, under any other locale, also
+// where Qt has a translation of its own (German).
+TEST(DialogLanguageTest, QtsOwnTextsAreChineseUnderAChineseLocaleOnly) {
+  struct Case {
+    const char* locale;
+    QStringList texts;
+  };
+  const Case cases[] = {
+      {"zh_CN",
+       {QString::fromUtf8("确定"), QString::fromUtf8("选择(&C)"), QString::fromUtf8("取消")}},
+      {"C", {"OK", "&Choose", "Cancel"}},
+      {"en_US", {"OK", "&Choose", "Cancel"}},
+      {"de_DE", {"OK", "&Choose", "Cancel"}},
+  };
+  const QLocale before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    char programPath[] = "zandrel_tests_platform_form";
+    FormRuntime runtime(programPath);
+    FormWindow::Create(TestDescription())->ShowCentred();
+    EXPECT_EQ(DialogButtonTexts(), c.texts);
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace
