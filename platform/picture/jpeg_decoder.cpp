@@ -1,4 +1,5 @@
 // JPEG pictures through libjpeg, decoded straight into the rows of a QImage.
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -21,8 +22,16 @@ static_assert(std::endian::native == std::endian::little);
 constexpr J_COLOR_SPACE kRgb32ColourSpace = JCS_EXT_BGRX;
 
 // Real progressive files have about ten scans; each scan walks the whole picture even when it
-// carries no data, so a file of many empty scans would cost minutes.
+// carries no data, so a file of many empty scans would cost minutes. Beyond a count, the scans of
+// a large picture are bounded by the pixels they walk in all: twelve passes over the largest
+// picture allowed (twice what the largest progressive picture that fits the decoding limit needs
+// for a script of six scans per component), which keeps any file to about a second.
 constexpr int kMaxScans = 256;
+constexpr std::int64_t kMaxScannedPixels = 12 * kMaxPixels;
+
+// What libjpeg needs beside its whole-picture buffers: a few rows of blocks and samples across
+// the widest picture allowed, and its tables.
+constexpr std::size_t kWorkingBytes = std::size_t{16} << 20;
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -41,10 +50,39 @@ void OnMessage(j_common_ptr cinfo, int level) {
   }
 }
 
+// Both sides are at most kMaxSide here (checked before decoding starts), so the area fits.
+int ScanLimit(const jpeg_decompress_struct& cinfo) {
+  const std::int64_t pixels = std::int64_t{cinfo.image_width} * cinfo.image_height;
+  return static_cast<int>(std::min<std::int64_t>(kMaxScans, kMaxScannedPixels / pixels));
+}
+
 void OnProgress(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number > ScanLimit(*decompress)) {
     OnError(cinfo);
   }
+}
+
+// The coefficient buffer that libjpeg keeps for the whole picture when it has more than one scan:
+// a block of 64 two-byte coefficients for every 8 x 8 samples of each component, rounded up to
+// whole MCUs. Within the side limit each factor is small (at most 2^11 blocks a side, 10
+// components), so the sum cannot overflow.
+std::size_t WholePictureCoefficientBytes(j_decompress_ptr cinfo) {
+  if (!jpeg_has_multiple_scans(cinfo)) {
+    return 0;
+  }
+  std::size_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& component = cinfo->comp_info[i];
+    const auto roundUp = [](std::size_t value, std::size_t step) {
+      return (value + step - 1) / step * step;
+    };
+    bytes +=
+        roundUp(component.width_in_blocks, static_cast<std::size_t>(component.h_samp_factor)) *
+        roundUp(component.height_in_blocks, static_cast<std::size_t>(component.v_samp_factor)) *
+        sizeof(JBLOCK);
+  }
+  return bytes;
 }
 
 // Everything with a destructor lives here, outside the function that calls setjmp, so that a
@@ -90,7 +128,15 @@ bool Decompress(std::span<const std::uint8_t> bytes, JpegSession& session) {
     return false;
   }
   cinfo.out_color_space = cmyk ? JCS_CMYK : kRgb32ColourSpace;
-  // Checked here, before jpeg_start_decompress allocates anything sized by the picture.
+  // Checked here, before jpeg_start_decompress allocates anything sized by the picture: the pixels
+  // and libjpeg's own buffers together stay within the decoding limit. libjpeg is held to what is
+  // left as well; having no backing store, it fails rather than go over.
+  const std::optional<std::size_t> pixelBytes =
+      AllowedPixelBytes(cinfo.image_width, cinfo.image_height, kMaxBytesPerPixel);
+  if (!pixelBytes || WholePictureCoefficientBytes(&cinfo) > kMaxDecodeBytes - *pixelBytes) {
+    return false;
+  }
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes - *pixelBytes + kWorkingBytes);
   session.image = AllocateImage(cinfo.image_width, cinfo.image_height, QImage::Format_RGB32);
   if (session.image.isNull()) {
     return false;
