@@ -34,10 +34,13 @@ void PictureBox::paintEvent(QPaintEvent*) {
     return;
   }
   QPainter painter(this);
-  const QMovie* animation = picture_.animation();
-  // Drawn at its own size: what lies beyond the box is clipped away by the widget.
-  painter.drawImage(QPoint(0, 0),
-                    animation != nullptr ? animation->currentImage() : picture_.image());
+  // Drawn at its own size: what lies beyond the box is clipped away by the widget. A movie's
+  // frame is drawn from the pixmap it made once when the frame changed, never converted again.
+  if (const QMovie* animation = picture_.animation()) {
+    painter.drawPixmap(QPoint(0, 0), animation->currentPixmap());
+  } else {
+    painter.drawImage(QPoint(0, 0), picture_.image());
+  }
 }
 
 }  // namespace zandrel

@@ -15,7 +15,7 @@ namespace {
 // QImage::Format_ARGB32 keeps 0xAARRGGBB in native order: bytes B, G, R, A on this machine.
 static_assert(std::endian::native == std::endian::little);
 
-// Text and colour-profile chunks are all libpng allocates whole; real ones are far smaller.
+// The chunks that libpng still reads whole (palette, transparency) are far smaller than this.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
 
 struct PngInput {
@@ -76,6 +76,10 @@ bool Decompress(PngSession& session) {
   png_set_read_fn(png, &session.input, ReadInput);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // Only the header, palette, transparency and image data make the picture. Every other chunk is
+  // skipped over unread, so that no text or colour profile is ever inflated: a file may carry
+  // hundreds of them, each inflating to megabytes.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   // Checked here, before libpng allocates anything sized by the picture.
   session.image = AllocateImage(png_get_image_width(png, info), png_get_image_height(png, info),

@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 #include <QBuffer>
 
 namespace zandrel::testing {
@@ -31,6 +32,32 @@ void PutRgb(Bytes& out, QRgb colour) {
   out.push_back(static_cast<std::uint8_t>(qRed(colour)));
   out.push_back(static_cast<std::uint8_t>(qGreen(colour)));
   out.push_back(static_cast<std::uint8_t>(qBlue(colour)));
+}
+
+void PutBe32(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+  }
+}
+
+// A PNG chunk: length, type, data, and the CRC of type and data.
+Bytes PngChunk(const char (&type)[5], const Bytes& data) {
+  Bytes out;
+  PutBe32(out, static_cast<std::uint32_t>(data.size()));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  PutBe32(out, static_cast<std::uint32_t>(crc));
+  return out;
+}
+
+Bytes ZlibCompressed(const Bytes& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(size);
+  compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9);
+  out.resize(size);
+  return out;
 }
 
 void AppendPngBytes(png_structp png, png_bytep data, std::size_t length) {
@@ -215,6 +242,44 @@ Bytes MakeIconFile(const std::vector<QImage>& images, int type) {
   return out;
 }
 
+Bytes MakeIconFileOfPng(const Bytes& png, int width, int height) {
+  Bytes out;
+  PutLe16(out, 0);
+  PutLe16(out, 1);
+  PutLe16(out, 1);
+  out.push_back(static_cast<std::uint8_t>(width & 0xFF));  // 0 stands for 256
+  out.push_back(static_cast<std::uint8_t>(height & 0xFF));
+  out.push_back(0);
+  out.push_back(0);
+  PutLe16(out, 1);
+  PutLe16(out, 32);
+  PutLe32(out, static_cast<std::uint32_t>(png.size()));
+  PutLe32(out, 6 + 16);
+  out.insert(out.end(), png.begin(), png.end());
+  return out;
+}
+
+Bytes WithTextChunks(const Bytes& png, PngText kind, int count, std::size_t inflatedBytes) {
+  // zTXt: keyword, NUL, method 0, zlib text. iTXt: keyword, NUL, compressed flag 1, method 0,
+  // an empty language tag and translated keyword (each NUL-terminated), zlib text.
+  Bytes data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  if (kind == PngText::kItxt) {
+    data.back() = 1;
+    data.insert(data.end(), {0, 0, 0});
+  }
+  const Bytes text = ZlibCompressed(Bytes(inflatedBytes, 'z'));
+  data.insert(data.end(), text.begin(), text.end());
+  const Bytes chunk = kind == PngText::kZtxt ? PngChunk("zTXt", data) : PngChunk("iTXt", data);
+  // The signature (8 bytes) and the IHDR chunk (25 bytes) come first in every PNG file.
+  constexpr std::ptrdiff_t kAfterHeader = 8 + 25;
+  Bytes out(png.begin(), png.begin() + kAfterHeader);
+  for (int i = 0; i < count; ++i) {
+    out.insert(out.end(), chunk.begin(), chunk.end());
+  }
+  out.insert(out.end(), png.begin() + kAfterHeader, png.end());
+  return out;
+}
+
 Bytes RunLengthEncode(const Bytes& line) {
   Bytes out;
   for (std::size_t i = 0; i < line.size();) {
@@ -263,24 +328,43 @@ Bytes MakePcx(const PcxFields& fields, const std::vector<Bytes>& lines) {
   return out;
 }
 
-Bytes MakeGif(GifFrames frames) {
-  Bytes out = {'G',  'I',  'F',  '8', '9', 'a',  1,   0,   1,   0,  // logical screen 1 x 1
-               0x80, 0,    0,                                       // a global table of 2 colours
-               0xFF, 0,    0,    0,   0,   0xFF,                    // red, blue
-               0x21, 0xFF, 0x0B, 'N', 'E', 'T',  'S', 'C', 'A', 'P',
-               'E',  '2',  '.',  '0', 3,   1,    0,   0,   0};  // loop for ever
+namespace {
+
+// The frames of MakeGif and MakeTwoFrameGif: `delays` in 1/100 s, red first, then blue.
+Bytes MakeGifOf(int width, int height, const std::vector<int>& delays) {
+  Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+  PutLe16(out, static_cast<unsigned>(width));
+  PutLe16(out, static_cast<unsigned>(height));
+  const Bytes afterScreen = {0x80, 0,    0,                     // 2 colours
+                             0xFF, 0,    0,    0,   0,   0xFF,  // red, blue
+                             0x21, 0xFF, 0x0B, 'N', 'E', 'T',  'S', 'C', 'A', 'P',
+                             'E',  '2',  '.',  '0', 3,   1,    0,   0,   0};  // loop for ever
+  out.insert(out.end(), afterScreen.begin(), afterScreen.end());
   // Each frame: a control block (leave in place, delay in 1/100 s), the image descriptor, then
   // LZW data of minimum code size 2: clear, the colour's index, end.
-  const Bytes red = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0, 0x2C, 0,    0, 0,
-                     0,    1,    0, 1,    0,  0, 2, 2, 0x44, 0x01, 0};
-  const Bytes blue = {0x21, 0xF9, 4, 0x04, 20, 0, 0, 0, 0x2C, 0,    0, 0,
-                      0,    1,    0, 1,    0,  0, 2, 2, 0x4C, 0x01, 0};
-  out.insert(out.end(), red.begin(), red.end());
-  if (frames == GifFrames::kTwo) {
-    out.insert(out.end(), blue.begin(), blue.end());
+  const std::uint8_t lzw[2] = {0x44, 0x4C};
+  for (std::size_t i = 0; i < delays.size(); ++i) {
+    const Bytes frame = {0x21,       0xF9, 4, 0x04, static_cast<std::uint8_t>(delays[i]),
+                         0,          0,    0, 0x2C, 0,
+                         0,          0,    0, 1,    0,
+                         1,          0,    0, 2,    2,
+                         lzw[i % 2], 0x01, 0};
+    out.insert(out.end(), frame.begin(), frame.end());
   }
   out.push_back(0x3B);
   return out;
+}
+
+}  // namespace
+
+Bytes MakeGif(GifFrames frames) {
+  return MakeGifOf(1, 1,
+                   frames == GifFrames::kTwo ? std::vector<int>{10, 20} : std::vector<int>{10});
+}
+
+Bytes MakeTwoFrameGif(const GifCanvas& canvas) {
+  return MakeGifOf(canvas.width, canvas.height,
+                   {canvas.delayCentiseconds, canvas.delayCentiseconds});
 }
 
 namespace {

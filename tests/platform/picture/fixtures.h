@@ -30,6 +30,13 @@ Bytes EncodeInterlacedGrayAlphaPng(const QImage& image);
 
 // An icon (type 1) or cursor (type 2) file of 32-bit images, in the order given.
 Bytes MakeIconFile(const std::vector<QImage>& images, int type);
+// An icon file of one image stored as a PNG file, as icons of 256 x 256 pixels are.
+Bytes MakeIconFileOfPng(const Bytes& png, int width, int height);
+
+// `png` with `count` compressed text chunks before its image data, each inflating to
+// `inflatedBytes` bytes of text.
+enum class PngText { kZtxt, kItxt };
+Bytes WithTextChunks(const Bytes& png, PngText kind, int count, std::size_t inflatedBytes);
 
 // A PCX file: `lines` are the decoded scan lines (all planes of a line, one after another),
 // run-length encoded here.
@@ -49,6 +56,14 @@ Bytes RunLengthEncode(const Bytes& line);
 // A GIF of 1 x 1 pixels: a red frame shown 100 ms, then (when `twoFrames`) a blue one shown 200 ms.
 enum class GifFrames { kOne, kTwo };
 Bytes MakeGif(GifFrames frames);
+// A looping GIF of two 1 x 1 frames (red, then blue) at the top-left of a canvas of the given
+// size, each shown for the given delay in 1/100 s.
+struct GifCanvas {
+  int width = 1;
+  int height = 1;
+  int delayCentiseconds = 10;
+};
+Bytes MakeTwoFrameGif(const GifCanvas& canvas);
 
 // A file under tests/data/.
 Bytes ReadTestData(const std::string& relativePath);
