@@ -1,79 +1,110 @@
-// HttpFetch of a 64 MiB body and of a 1 KiB page beside plain libcurl fetching the same from
-// the same loopback server, and the heap that the large fetch needs at its peak.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
+// HttpFetch beside plain libcurl (and ICU where the page declares utf-8) fetching the same from
+// the same fast loopback server in one run: an 80 KB page, a 64 MiB body, and the peak memory of
+// a child process fetching a 64 MiB page.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "bench/support/heap_peak.h"
+#include "bench/support/child_peak.h"
+#include "bench/support/fast_server.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/pages.h"
 #include "bench/support/plain_curl.h"
-#include "tests/support/loopback_server.h"
+#include "bench/support/plain_icu.h"
 #include "web/http_fetch.h"
 
 namespace zandrel {
 namespace {
 
-using namespace test_support;
+using bench::Declared;
+using bench::PlaylistPage;
 
-constexpr std::size_t kLargeBody = 64u << 20;
-constexpr std::size_t kChunk = 1u << 20;
-constexpr std::size_t kSmallBody = 1024;
-
-Script Answer(const ReceivedRequest& request) {
-  if (request.target == "/large") {
-    return {Send(ResponseHead(200, "OK", {"Content-Length: " + std::to_string(kLargeBody)})),
-            Repeat(std::string(kChunk, 'x'), kLargeBody / kChunk)};
-  }
-  return Respond(200, std::string(kSmallBody, 's'), {"Connection: close"});
-}
-
-LoopbackServer& Server() {
-  static LoopbackServer server(&Answer);
-  return server;
-}
+constexpr std::size_t kPage = 80 * 1024;
+constexpr std::size_t kLarge = 64u << 20;
 
 std::size_t Fetched(const std::string& url) {
-  Bytes body;
-  HttpFetch(Text(url), {.bodyOut = &body});
-  return body.size();
+  return HttpFetch(Text(url)).size();
 }
 
-void Run(benchmark::State& state, std::size_t (*fetch)(const std::string&), const char* path,
-         std::size_t expected) {
-  const std::string url = Server().Url(path);
-  long long worstPeak = 0;
-  for (auto _ : state) {
-    const bench::HeapPeak peak;
-    if (fetch(url) != expected) {
-      state.SkipWithError("short body");
-      return;
-    }
-    worstPeak = std::max(worstPeak, peak.Bytes());
+std::size_t PlainFetchedAndConverted(const std::string& url) {
+  return bench::IcuUtf8ToGbk(bench::PlainCurlGet(url));
+}
+
+// One fetch in a child process, which reports its peak: fails unless it got `size`.
+[[noreturn]] void Child(const std::string& what, const std::string& url, std::size_t size) {
+  if (what == "start") {
+    bench::ReportPeakAndExit(0);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expected));
-  state.counters["peak_heap_per_body_byte"] =
-      static_cast<double>(worstPeak) / static_cast<double>(expected);
+  const std::size_t got = what == "http-fetch" ? Fetched(url) : PlainFetchedAndConverted(url);
+  bench::ReportPeakAndExit(got == size ? 0 : 1);
 }
 
-void BM_HttpFetchLarge(benchmark::State& state) {
-  Run(state, &Fetched, "/large", kLargeBody);
-}
-void BM_CurlLarge(benchmark::State& state) {
-  Run(state, &bench::PlainCurlDownload, "/large", kLargeBody);
-}
-void BM_HttpFetchSmall(benchmark::State& state) {
-  Run(state, &Fetched, "/small", kSmallBody);
-}
-void BM_CurlSmall(benchmark::State& state) {
-  Run(state, &bench::PlainCurlDownload, "/small", kSmallBody);
+void PageFigures(const bench::FastServer& server, std::size_t converted, std::size_t plain) {
+  const std::string utf8 = server.Url("/page-utf8");
+  const std::string undeclared = server.Url("/page");
+  bench::CompareInterleaved(
+      "HttpFetch of an 80 KB page declaring charset=utf-8 vs plain libcurl + ICU UTF-8 -> UTF-16 "
+      "-> GBK",
+      {"HttpFetch", [&] { return Fetched(utf8); }, converted},
+      {"plain libcurl + ICU (one call each)", [&] { return PlainFetchedAndConverted(utf8); },
+       converted},
+      21, 50, 1.3);
+  bench::CompareInterleaved(
+      "HttpFetch of the same 80 KB page declaring no charset vs plain libcurl alone",
+      {"HttpFetch", [&] { return Fetched(undeclared); }, plain},
+      {"plain libcurl", [&] { return bench::PlainCurlDownload(undeclared); }, plain}, 21, 50, 1.3);
 }
 
-BENCHMARK(BM_CurlLarge)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_HttpFetchLarge)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_CurlSmall)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_HttpFetchSmall)->Unit(benchmark::kMicrosecond)->Iterations(300);
+void LargeFigure(const bench::FastServer& server) {
+  const std::string url = server.Url("/large");
+  bench::CompareInterleaved(
+      "HttpFetch of a 64 MiB body (no charset) vs plain libcurl keeping the body in memory",
+      {"HttpFetch", [&] { return Fetched(url); }, kLarge},
+      {"plain libcurl", [&] { return bench::PlainCurlDownload(url); }, kLarge}, 11, 1, 1.2);
+}
+
+void MemoryFigure(const bench::FastServer& server, std::size_t converted) {
+  const std::string utf8 = server.Url("/large-utf8");
+  bench::ComparePeaks("Peak resident memory of HttpFetch of a 64 MiB page declaring charset=utf-8",
+                      {{"HttpFetch, page re-decoded from UTF-8",
+                        {"--child", "http-fetch", utf8, std::to_string(converted)}},
+                       {"plain libcurl + ICU UTF-8 -> UTF-16 -> GBK",
+                        {"--child", "plain", utf8, std::to_string(converted)}},
+                       {"HttpFetch, 64 MiB body without a charset",
+                        {"--child", "http-fetch", server.Url("/large"), std::to_string(kLarge)}}},
+                      {"start", {"--child", "start", "", "0"}}, static_cast<long long>(kLarge), 3,
+                      4.0);
+}
 
 }  // namespace
 }  // namespace zandrel
 
-BENCHMARK_MAIN();
+// With no argument every figure runs; "page", "large" or "memory" runs one.
+int main(int argc, char** argv) {
+  using namespace zandrel;
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    Child(argv[2], argv[3], std::stoull(argv[4]));
+  }
+  const std::string only = argc > 1 ? argv[1] : "";
+  const std::string page = PlaylistPage(kPage, Declared::kUtf8);
+  const std::string undeclared = PlaylistPage(kPage, Declared::kNothing);
+  const std::string largeUtf8 = PlaylistPage(kLarge, Declared::kUtf8);
+  bench::FastServer server;
+  server.Serve("/page-utf8", page);
+  server.Serve("/page", undeclared);
+  server.Serve("/large", std::string(kLarge, 'x'));
+  server.Serve("/large-utf8", largeUtf8);
+  server.Start();
+  bench::PrintPlainCurlRate(server, "/large", kLarge);
+  std::printf("\n");
+  if (only.empty() || only == "page") {
+    PageFigures(server, bench::IcuUtf8ToGbk(page), undeclared.size());
+  }
+  if (only.empty() || only == "large") {
+    LargeFigure(server);
+  }
+  if (only.empty() || only == "memory") {
+    MemoryFigure(server, bench::IcuUtf8ToGbk(largeUtf8));
+  }
+  return 0;
+}
