@@ -1,24 +1,28 @@
-// Throughput of the GBK/UTF-16 conversions over a 10 MB page, and the cost of a short text.
-#include <benchmark/benchmark.h>
-
+// GbkToUtf16 over a 10 MiB page beside ICU's ucnv_toUChars doing the same conversion in one run:
+// a size query then the conversion (the two calls GbkToUtf16 makes), and a single call.
+#include <cstdio>
 #include <string>
 
+#include "bench/support/interleaved.h"
+#include "bench/support/plain_icu.h"
 #include "platform/codepage/codepage.h"
 #include "web/gbk_utf16.h"
 
 namespace zandrel {
 namespace {
 
-constexpr std::size_t kPageSize = 10 << 20;
+constexpr std::size_t kPageSize = 10u << 20;
+
+enum class Kind { kMostlyAscii, kMostlyDoubleByte };
 
 // A page of markup with a Chinese word now and then, or Chinese with a little markup.
-Text Page(bool mostlyDoubleByte) {
+std::string Page(Kind kind) {
   const std::string ascii = "<div class=\"cover\"><img src=\"/p/12345.jpg\" alt=\"x\"></div>\n";
-  const std::string chinese = "\xB8\xE8\xB5\xA5\xB7\xE2\xC3\xE6\xD6\xD0\xCE\xC4";  // 歌单封面中文
+  const std::string chinese = Gbk("歌单封面中文").str();
   std::string page;
   page.reserve(kPageSize + 256);
   while (page.size() < kPageSize) {
-    if (mostlyDoubleByte) {
+    if (kind == Kind::kMostlyDoubleByte) {
       for (int i = 0; i < 8; ++i) {
         page += chinese;
       }
@@ -28,46 +32,37 @@ Text Page(bool mostlyDoubleByte) {
       page += chinese.substr(0, 4);
     }
   }
-  return Text(std::move(page));
+  return page;
 }
 
-void BM_GbkToUtf16(benchmark::State& state) {
-  const Text page = Page(state.range(0) != 0);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(GbkToUtf16(page));
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+void Compare(const char* kindName, Kind kind) {
+  const Text page(Page(kind));
+  const std::size_t units = bench::IcuGbkToUtf16Once(page.str());
+  // GbkToUtf16 gives bytes, two a unit, and a NUL unit after them.
+  const bench::Side ours{"GbkToUtf16", [&] { return GbkToUtf16(page).size(); }, 2 * units + 2};
+  bench::CompareInterleaved(
+      std::string("GbkToUtf16 over 10 MiB, ") + kindName + ", vs ICU size query + conversion", ours,
+      {"ICU ucnv_toUChars: size query + conversion",
+       [&] { return bench::IcuGbkToUtf16Queried(page.str()); }, units},
+      15, 3, 1.1);
+  bench::CompareInterleaved(
+      std::string("GbkToUtf16 over 10 MiB, ") + kindName + ", vs a single ICU call", ours,
+      {"ICU ucnv_toUChars: one call", [&] { return bench::IcuGbkToUtf16Once(page.str()); }, units},
+      15, 3, 1.1);
 }
-BENCHMARK(BM_GbkToUtf16)
-    ->ArgName("mostlyDoubleByte")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
-
-// Bytes processed counts the GBK bytes that come out, so the two directions compare.
-void BM_Utf16ToGbk(benchmark::State& state) {
-  const Text page = Page(state.range(0) != 0);
-  const Bytes wide = GbkToUtf16(page);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(Utf16ToGbk(wide));
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-}
-BENCHMARK(BM_Utf16ToGbk)
-    ->ArgName("mostlyDoubleByte")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
-
-// A program text: what each Gbk("...") in the sources costs.
-void BM_GbkOfShortText(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(Gbk("请输入链接"));
-  }
-}
-BENCHMARK(BM_GbkOfShortText);
 
 }  // namespace
 }  // namespace zandrel
 
-BENCHMARK_MAIN();
+// With no argument both kinds run; "ascii" or "double-byte" runs one.
+int main(int argc, char** argv) {
+  using namespace zandrel;
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only.empty() || only == "ascii") {
+    Compare("mostly ASCII", Kind::kMostlyAscii);
+  }
+  if (only.empty() || only == "double-byte") {
+    Compare("mostly double-byte", Kind::kMostlyDoubleByte);
+  }
+  return 0;
+}

@@ -1,70 +1,73 @@
-// InetRequest of a 1 MiB and a 64 MiB image beside plain libcurl downloading the same from the
-// same loopback server in the same run, and the heap each download needs at its peak.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdlib>
+// InetRequest beside plain libcurl downloading the same image from the same fast loopback server
+// in one run: a 64 MiB image and the 200x200 cover, and the peak memory of a child doing one.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "bench/support/heap_peak.h"
+#include "app/embedded_assets.h"
+#include "bench/support/child_peak.h"
+#include "bench/support/fast_server.h"
+#include "bench/support/interleaved.h"
 #include "bench/support/plain_curl.h"
-#include "tests/support/loopback_server.h"
 #include "web/inet_request.h"
 
 namespace zandrel {
 namespace {
 
-namespace ts = test_support;
-
-constexpr std::size_t kPiece = 64u << 10;
-
-// "/<n>" answers with an image of n MiB, sent in pieces so the server never holds it whole.
-ts::Script Image(const ts::ReceivedRequest& request) {
-  const std::size_t mebibytes = std::strtoul(request.target.c_str() + 1, nullptr, 10);
-  const std::size_t size = mebibytes << 20;
-  return {ts::Send(ts::ResponseHead(
-              200, "OK", {"Content-Type: image/jpeg", "Content-Length: " + std::to_string(size)})),
-          ts::Repeat(std::string(kPiece, '\xA5'), size / kPiece)};
-}
-
-ts::LoopbackServer& Server() {
-  static ts::LoopbackServer server(&Image);
-  return server;
-}
+constexpr std::size_t kLarge = 64u << 20;
 
 std::size_t Downloaded(const std::string& url) {
   return InetRequest(Text(url)).size();
 }
 
-void Download(benchmark::State& state, std::size_t (*download)(const std::string&)) {
-  const auto mebibytes = static_cast<std::size_t>(state.range(0));
-  const std::string url = Server().Url("/" + std::to_string(mebibytes));
-  long long worstPeak = 0;
-  for (auto _ : state) {
-    const bench::HeapPeak peak;
-    if (download(url) != mebibytes << 20) {
-      state.SkipWithError("short image");
-      return;
-    }
-    worstPeak = std::max(worstPeak, peak.Bytes());
+// One download in a child process, which reports its peak: fails unless it got `size`.
+[[noreturn]] void Child(const std::string& what, const std::string& url, std::size_t size) {
+  if (what == "start") {
+    bench::ReportPeakAndExit(0);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (mebibytes << 20)));
-  state.counters["peak_heap_MiB"] = static_cast<double>(worstPeak) / (1 << 20);
+  const std::size_t got = what == "inet-request" ? Downloaded(url) : bench::PlainCurlDownload(url);
+  bench::ReportPeakAndExit(got == size ? 0 : 1);
 }
-
-void BM_Curl(benchmark::State& state) {
-  Download(state, &bench::PlainCurlDownload);
-}
-void BM_InetRequest(benchmark::State& state) {
-  Download(state, &Downloaded);
-}
-
-BENCHMARK(BM_Curl)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_InetRequest)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_Curl)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_InetRequest)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace zandrel
 
-BENCHMARK_MAIN();
+// With no argument every figure runs; "large", "cover" or "memory" runs one.
+int main(int argc, char** argv) {
+  using namespace zandrel;
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    Child(argv[2], argv[3], std::stoull(argv[4]));
+  }
+  const std::string only = argc > 1 ? argv[1] : "";
+  const std::span<const std::uint8_t> cover = PlaceholderPicture();
+  bench::FastServer server;
+  server.Serve("/large.jpg", std::string(kLarge, '\xA5'), "image/jpeg");
+  server.Serve("/cover.jpg", std::string(cover.begin(), cover.end()), "image/jpeg");
+  server.Start();
+  bench::PrintPlainCurlRate(server, "/large.jpg", kLarge);
+  std::printf("\n");
+  const std::string large = server.Url("/large.jpg");
+  if (only.empty() || only == "large") {
+    bench::CompareInterleaved(
+        "InetRequest of a 64 MiB image vs plain libcurl",
+        {"InetRequest", [&] { return Downloaded(large); }, kLarge},
+        {"plain libcurl", [&] { return bench::PlainCurlDownload(large); }, kLarge}, 11, 1, 1.2);
+  }
+  if (only.empty() || only == "cover") {
+    const std::string url = server.Url("/cover.jpg");
+    bench::CompareInterleaved(
+        "InetRequest of the 200x200 cover vs plain libcurl",
+        {"InetRequest", [&] { return Downloaded(url); }, cover.size()},
+        {"plain libcurl", [&] { return bench::PlainCurlDownload(url); }, cover.size()}, 21, 100,
+        1.2);
+  }
+  if (only.empty() || only == "memory") {
+    const std::string size = std::to_string(kLarge);
+    bench::ComparePeaks("Peak resident memory of one download of a 64 MiB image",
+                        {{"InetRequest", {"--child", "inet-request", large, size}},
+                         {"plain libcurl", {"--child", "plain", large, size}}},
+                        {"start", {"--child", "start", "", "0"}}, static_cast<long long>(kLarge), 3,
+                        4.0);
+  }
+  return 0;
+}

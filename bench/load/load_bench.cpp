@@ -1,10 +1,10 @@
 // One whole load, from the click on "加载" to the cover painted in the picture box, beside a
-// program that fetches the same page and image from the same loopback server with plain libcurl.
+// program of plain libraries doing the same work from the same fast loopback server in one run:
+// libcurl fetching the page and the image, ICU converting the page, libjpeg decoding the image.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,30 +13,34 @@
 
 #include "app/embedded_assets.h"
 #include "app/start_routine.h"
+#include "app/web_host.h"
+#include "bench/support/fast_server.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/pages.h"
 #include "bench/support/plain_curl.h"
+#include "bench/support/plain_icu.h"
+#include "bench/support/plain_jpeg.h"
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
 #include "platform/form/unit_properties.h"
-#include "platform/picture/picture.h"
+#include "platform/net/host_map.h"
 #include "tests/app/cover_site.h"
 
 namespace zandrel {
 namespace {
 
-using namespace test_support;
+using bench::Declared;
 
 constexpr const char* kImageTarget = "/p1/AbC==/109951.jpg?param=200y200";
 // A playlist page is tens of kilobytes of markup around the cover block.
-constexpr std::size_t kPagePadding = 80 * 1024;
+constexpr std::size_t kPageSize = 80 * 1024;
 
-std::string PaddedPage(const CoverSite& site) {
-  std::string filler;
-  while (filler.size() < kPagePadding) {
-    filler += "<li class=\"song\"><a href=\"/song?id=1\">track</a></li>\n";
-  }
-  const std::string page =
-      CoverPage({{site.ImageUrl(kImageTarget), site.ImageUrl("/p1/AbC==/109951.jpg")}});
-  return filler.substr(0, kPagePadding / 2) + page + filler.substr(kPagePadding / 2);
+std::string Page(const bench::FastServer& server, Declared declared) {
+  const std::string block = "<div class=\"cover u-cover u-cover-dj\">\n<img src=\"" +
+                            server.Url(kImageTarget) + "\" class=\"j-img\" data-src=\"" +
+                            server.Url("/p1/AbC==/109951.jpg") +
+                            "\">\n<span class=\"msk\"></span>\n</div>\n";
+  return bench::PlaylistPage(kPageSize, declared, block);
 }
 
 std::string CoverImage() {
@@ -44,96 +48,104 @@ std::string CoverImage() {
   return std::string(file.begin(), file.end());
 }
 
-struct Fixture {
-  Fixture() {
-    site.Serve(CoverSite::PageTarget("1"), PaddedPage(site));
-    site.Serve(kImageTarget, CoverImage());
-    StartProgram(runtime);
-    window = FindUnitInLiveWindows("编辑框1")->window();
+// The program's window, started as the program starts it, with the link of playlist `id`.
+class Window {
+ public:
+  explicit Window(char* programPath) : runtime_(programPath) {
+    StartProgram(runtime_);
+    QWidget* window = FindUnitInLiveWindows("编辑框1")->window();
     if (!QTest::qWaitForWindowExposed(window)) {
-      std::abort();
+      std::fprintf(stderr, "the window was never shown\n");
+      std::exit(1);
     }
-    static_cast<QLineEdit*>(FindUnitInLiveWindows("编辑框1"))
-        ->setText(QString::fromStdString(CoverSite::Link("1")));
+    load_ = static_cast<QAbstractButton*>(FindUnitInLiveWindows("按钮1"));
   }
-  ~Fixture() { window->close(); }
 
-  char programPath[32] = "zandrel_bench_load";
-  CoverSite site;
-  FormRuntime runtime{programPath};
-  QWidget* window = nullptr;
+  // A click with this link in the box; the picture box repaints from the queue, and painting
+  // is what the user waits for.
+  std::size_t Load(const std::string& link) {
+    static_cast<QLineEdit*>(FindUnitInLiveWindows("编辑框1"))
+        ->setText(QString::fromStdString(link));
+    load_->click();
+    QApplication::processEvents();
+    return 1;
+  }
+
+  // Whether a load of this link, into an emptied picture box, shows the cover.
+  bool ShowsCoverAfter(const std::string& link) {
+    SetPicture("图片框1", Bytes());
+    QApplication::processEvents();
+    Load(link);
+    return test_support::ShowsPlaceholder(*FindUnitInLiveWindows("图片框1"));
+  }
+
+ private:
+  FormRuntime runtime_;
+  QAbstractButton* load_ = nullptr;
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
-}
-
-void BM_WholeLoad(benchmark::State& state) {
-  Fixture& fixture = TheFixture();
-  auto* load = static_cast<QAbstractButton*>(FindUnitInLiveWindows("按钮1"));
-  QWidget* coverBox = FindUnitInLiveWindows("图片框1");
-  // Emptied first, so that what shows afterwards can only come from the loads.
-  SetPicture("图片框1", Bytes());
-  for (auto _ : state) {
-    load->click();
-    // Painting is what the user waits for: the picture box repaints from the queue.
-    QApplication::processEvents();
+// What a program of plain libraries does for one load: the page (converted from UTF-8 to GBK
+// when it declares utf-8), then the image, decoded to pixels.
+std::size_t PlainLoad(const std::string& page, const std::string& image, Declared declared) {
+  const std::string text = bench::PlainCurlGet(page);
+  if (text.size() < kPageSize ||
+      (declared == Declared::kUtf8 && bench::IcuUtf8ToGbk(text) < kPageSize / 2)) {
+    return 0;
   }
-  if (!ShowsPlaceholder(*coverBox) || fixture.site.Server().RequestCount() < 2) {
-    state.SkipWithError("the cover was not shown");
-  }
+  return bench::LibjpegDecode(bench::PlainCurlGet(image));
 }
-
-// The page and the image as a program with libcurl alone fetches them; with `decode`, the image
-// is then decoded as the picture box decodes it, which tells the decoding's share of a load.
-void PlainCurlPageAndImage(benchmark::State& state, bool decode) {
-  Fixture& fixture = TheFixture();
-  const std::string page = fixture.site.Server().Url(CoverSite::PageTarget("1"));
-  const std::string image = fixture.site.ImageUrl(kImageTarget);
-  // The bytes that the download gives, decoded as the picture box would decode them.
-  const std::string cover = CoverImage();
-  for (auto _ : state) {
-    if (bench::PlainCurlDownload(page) < kPagePadding ||
-        bench::PlainCurlDownload(image) != cover.size()) {
-      state.SkipWithError("short body");
-      return;
-    }
-    if (decode) {
-      const Picture picture = Picture::Decode(std::span<const std::uint8_t>(
-          reinterpret_cast<const std::uint8_t*>(cover.data()), cover.size()));
-      benchmark::DoNotOptimize(picture.empty());
-    }
-  }
-}
-
-void BM_PlainCurlPageAndImage(benchmark::State& state) {
-  PlainCurlPageAndImage(state, false);
-}
-void BM_PlainCurlPageAndImageThenDecode(benchmark::State& state) {
-  PlainCurlPageAndImage(state, true);
-}
-
-// Each request is a connection and a server thread that lives until the end: iterations stay
-// fixed so that a run's threads stay in bounds.
-void Measured(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Unit(benchmark::kMicrosecond)
-      ->Iterations(300)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
-}
-
-BENCHMARK(BM_PlainCurlPageAndImage)->Apply(Measured);
-BENCHMARK(BM_PlainCurlPageAndImageThenDecode)->Apply(Measured);
-BENCHMARK(BM_WholeLoad)->Apply(Measured);
 
 }  // namespace
 }  // namespace zandrel
 
+// With no argument both figures run; "utf8" or "undeclared" runs one.
 int main(int argc, char** argv) {
+  using namespace zandrel;
+  const std::string only = argc > 1 ? argv[1] : "";
+  bench::FastServer server;
+  server.Serve(test_support::CoverSite::PageTarget("1"), Page(server, Declared::kUtf8));
+  server.Serve(test_support::CoverSite::PageTarget("2"), Page(server, Declared::kNothing));
+  server.Serve(kImageTarget, CoverImage(), "image/jpeg");
+  server.Serve("/large", std::string(64u << 20, 'x'));
+  server.Start();
+  bench::PrintPlainCurlRate(server, "/large", 64u << 20);
+  std::printf("\n");
+
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const net::ScopedHostMapping mapping(std::string(kWebHost), 80, server.Port());
+  Window window(argv[0]);
+  const std::string image = server.Url(kImageTarget);
+  const std::size_t pixels = bench::LibjpegDecode(CoverImage());
+  struct Figure {
+    const char* name;
+    const char* id;
+    Declared declared;
+    const char* title;
+    const char* anchor;
+  };
+  const Figure figures[] = {
+      {"utf8", "1", Declared::kUtf8,
+       "One whole load, click -> picture shown, 80 KB page declaring utf-8, vs plain libraries",
+       "libcurl page+image, ICU to GBK, libjpeg"},
+      {"undeclared", "2", Declared::kNothing,
+       "One whole load, click -> picture shown, 80 KB page declaring no charset, vs plain "
+       "libraries",
+       "libcurl page+image, libjpeg"},
+  };
+  for (const Figure& figure : figures) {
+    if (!only.empty() && only != figure.name) {
+      continue;
+    }
+    const std::string link = test_support::CoverSite::Link(figure.id);
+    if (!window.ShowsCoverAfter(link)) {
+      std::fprintf(stderr, "the load did not show the cover: no figure\n");
+      return 1;
+    }
+    const std::string page = server.Url(test_support::CoverSite::PageTarget(figure.id));
+    bench::CompareInterleaved(
+        figure.title, {"the window's load", [&] { return window.Load(link); }, 1},
+        {figure.anchor, [&] { return PlainLoad(page, image, figure.declared); }, pixels}, 21, 30,
+        1.3);
+  }
   return 0;
 }
