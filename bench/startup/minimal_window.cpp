@@ -1,17 +1,17 @@
-// The anchor of the start-up benchmark: a minimal Qt window, linked with Qt only, showing one
-// label in the program's CJK font.
+// The anchor of the start-up figures: a minimal Qt 6 program, its own binary linked with Qt
+// only, showing one label in the program's CJK font at the program's window size.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
 
-#include "bench/startup/first_paint.h"
+#include "bench/startup/painted_report.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
-  QLabel label(QString::fromUtf8("加载成功左侧的图会变化"));
-  label.resize(423, 352);
-  zandrel::bench::ReportFirstPaint(&label);
+  QLabel label(QStringLiteral("歌单封面下载"));
+  label.setFixedSize(417, 323);
   label.show();
+  zandrel::bench::ReportWhenPainted(label);
   return QApplication::exec();
 }

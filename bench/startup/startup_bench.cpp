@@ -1,156 +1,102 @@
-// Start to window shown (in process, and for the whole process from exec to the first paint) and
-// the idle memory of the whole process, for the program's window beside a minimal Qt window, each
-// whole process its own binary. Run with QT_QPA_PLATFORM=offscreen or under a real X server.
+// Start -> window shown with its captions painted, whole process from spawn, and the resident
+// memory once idle: the program beside a minimal Qt program, turn about in one run, warm caches.
+// The children run offscreen unless QT_QPA_PLATFORM or DISPLAY says otherwise (xvfb-run -a ...).
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "bench/startup/painted_report.h"
+#include "bench/support/interleaved.h"
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
+extern char** environ;
 
-#include "app/start_routine.h"
-#include "bench/startup/probe_report.h"
-#include "platform/form/form_runtime.h"
-#include "platform/form/form_window.h"
-
+namespace zandrel::bench {
 namespace {
 
-char programPath[] = "zandrel_bench_startup";
-
-// From nothing to a window exposed on the screen with its first paint done; then `idle` runs.
-void ZandrelWindow(const std::function<void()>& idle) {
-  zandrel::FormRuntime runtime(programPath);
-  zandrel::StartProgram(runtime);
-  QWidget* window = zandrel::FindUnitInLiveWindows("编辑框1")->window();
-  if (!QTest::qWaitForWindowExposed(window)) {
-    std::abort();
-  }
-  QApplication::processEvents();
-  idle();
-  window->close();
-}
-
-void MinimalQtWindow(const std::function<void()>& idle) {
-  int argc = 1;
-  char* argv[] = {programPath, nullptr};
-  QApplication app(argc, argv);
-  QWidget window;
-  window.resize(417, 323);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) {
-    std::abort();
-  }
-  QApplication::processEvents();
-  idle();
-}
-
-void StartToShown(benchmark::State& state, void (*open)(const std::function<void()>&)) {
-  for (auto _ : state) {
-    open([] {});
-  }
-}
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-std::string probeFolder;
-
-// One whole process, from exec to its window's first paint, then idle: a probe program run as a
-// child, which reports through a pipe.
-struct ChildRun {
-  double shownMs = -1;
-  long idleKib = -1;
+struct Run {
+  double seconds;
+  double idleMiB;
 };
 
-ChildRun RunProbe(const std::string& probe) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return {};
+// Spawns `program` with its report pipe on descriptor 3 and waits for it.
+Run StartOnce(const std::string& program) {
+  int report[2];
+  if (pipe(report) != 0) {
+    std::exit(2);
   }
-  const std::string path = probeFolder + "/" + probe;
-  const std::int64_t startNs = MonotonicNs();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The read end first: it may itself be descriptor 3.
+  posix_spawn_file_actions_addclose(&actions, report[0]);
+  posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+  std::string path = program;
+  char* argv[] = {path.data(), nullptr};
+  pid_t child = -1;
+  const std::int64_t start = MonotonicNs();
+  const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(report[1]);
+  StartupReport got;
+  const bool read_ = spawned == 0 && read(report[0], &got, sizeof got) == sizeof got;
+  close(report[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !read_ || got.paintedNs < start) {
+    std::fprintf(stderr, "%s reported nothing: no figure\n", program.c_str());
+    std::exit(1);
   }
-  close(fds[1]);
-  zandrel::bench::ProbeReport report;
-  const bool got = read(fds[0], &report, sizeof report) == sizeof report;
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  if (!got || report.paintedNs < 0) {
-    return {};
-  }
-  return {static_cast<double>(report.paintedNs - startNs) / 1e6, report.idleKib};
+  return {static_cast<double>(got.paintedNs - start) / 1e9, got.idleKib / 1024.0};
 }
 
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+void Print(const char* name, const Spread& spread, double scale, const char* unit) {
+  std::printf("  %-44s min %8.2f %s  median %8.2f %s  max %8.2f %s\n", name, spread.min * scale,
+              unit, spread.median * scale, unit, spread.max * scale, unit);
 }
-
-// The program's window and the minimal one, one run of each in turn, so that both meet the same
-// machine; medians and their ratios.
-void WholeProcessInterleaved(benchmark::State& state) {
-  constexpr int kPairs = 41;
-  std::vector<double> programMs, minimalMs;
-  std::vector<long> programKib, minimalKib;
-  for (auto _ : state) {
-    for (int pair = 0; pair < kPairs; ++pair) {
-      const ChildRun program = RunProbe("zandrel_bench_startup_program");
-      const ChildRun minimal = RunProbe("zandrel_bench_startup_minimal");
-      if (program.shownMs < 0 || minimal.shownMs < 0) {
-        state.SkipWithError("a probe reported nothing");
-        return;
-      }
-      programMs.push_back(program.shownMs);
-      minimalMs.push_back(minimal.shownMs);
-      programKib.push_back(program.idleKib);
-      minimalKib.push_back(minimal.idleKib);
-    }
-  }
-  const double shownProgram = Median(programMs);
-  const double shownMinimal = Median(minimalMs);
-  const long idleProgram = Median(programKib);
-  const long idleMinimal = Median(minimalKib);
-  state.counters["program_ms"] = shownProgram;
-  state.counters["minimal_ms"] = shownMinimal;
-  state.counters["shown_ratio"] = shownProgram / shownMinimal;
-  state.counters["program_idle_kib"] = static_cast<double>(idleProgram);
-  state.counters["minimal_idle_kib"] = static_cast<double>(idleMinimal);
-  state.counters["idle_ratio"] =
-      static_cast<double>(idleProgram) / static_cast<double>(idleMinimal);
-}
-
-BENCHMARK_CAPTURE(StartToShown, zandrel_window, &ZandrelWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartToShown, minimal_qt_window, &MinimalQtWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeProcessInterleaved)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace zandrel::bench
 
-// The probes are the programs beside this one.
-int main(int argc, char** argv) {
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  probeFolder = self.substr(0, self.rfind('/'));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+int main(int /*argc*/, char** /*argv*/) {
+  using namespace zandrel::bench;
+  const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::string ours = (here / "zandrel_bench_startup_zandrel").string();
+  const std::string minimal = (here / "zandrel_bench_startup_minimal").string();
+  if (std::getenv("DISPLAY") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  constexpr int kWarmUps = 3;
+  constexpr int kRounds = 25;
+  for (int i = 0; i < kWarmUps; ++i) {
+    StartOnce(ours);
+    StartOnce(minimal);
+  }
+  std::vector<double> oursTimes, minimalTimes, oursIdle, minimalIdle;
+  for (int round = 0; round < kRounds; ++round) {
+    const Run a = StartOnce(ours);
+    const Run b = StartOnce(minimal);
+    oursTimes.push_back(a.seconds);
+    oursIdle.push_back(a.idleMiB);
+    minimalTimes.push_back(b.seconds);
+    minimalIdle.push_back(b.idleMiB);
+  }
+  std::printf("platform %s; %d warm-up starts each, then %d interleaved rounds\n\n",
+              platform != nullptr ? platform : "xcb (DISPLAY is set)", kWarmUps, kRounds);
+  const Spread aTime = SpreadOf(oursTimes), bTime = SpreadOf(minimalTimes);
+  std::printf("Start -> window shown with its captions painted (whole process, from spawn)\n");
+  Print("zandrel (the program's own start)", aTime, 1e3, "ms");
+  Print("minimal Qt 6 program, one CJK label", bTime, 1e3, "ms");
+  std::printf("  ratio %.2fx (medians), %.2fx (minima); goal <= 1.30x\n\n",
+              aTime.median / bTime.median, aTime.min / bTime.min);
+  const Spread aIdle = SpreadOf(oursIdle), bIdle = SpreadOf(minimalIdle);
+  std::printf("Idle resident memory after start (VmRSS 200 ms after the first paint)\n");
+  Print("zandrel (the program's own start)", aIdle, 1, "MiB");
+  Print("minimal Qt 6 program, one CJK label", bIdle, 1, "MiB");
+  std::printf("  ratio %.2fx (medians); goal <= 1.20x\n", aIdle.median / bIdle.median);
   return 0;
 }

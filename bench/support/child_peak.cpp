@@ -30,8 +30,8 @@ long long ChildPeakBytes(const std::vector<std::string>& arguments) {
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, report[0]);
+  posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
   pid_t child = -1;
   const int spawned =
       posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
