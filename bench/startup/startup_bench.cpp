@@ -71,7 +71,7 @@ int main(int /*argc*/, char** /*argv*/) {
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   constexpr int kWarmUps = 3;
-  constexpr int kRounds = 25;
+  constexpr int kRounds = 40;
   for (int i = 0; i < kWarmUps; ++i) {
     StartOnce(ours);
     StartOnce(minimal);

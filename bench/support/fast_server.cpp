@@ -187,6 +187,7 @@ std::size_t RawRead(std::uint16_t port, std::string_view target) {
 template <typename Download>
 double BestRate(std::size_t size, Download download) {
   double best = 0;
+  download();  // faults in the reader's buffers and the server's pages before any timing
   for (int i = 0; i < 5; ++i) {
     const auto start = std::chrono::steady_clock::now();
     if (download() < size) {
