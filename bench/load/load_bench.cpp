@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -48,7 +49,20 @@ std::string CoverImage() {
   return std::string(file.begin(), file.end());
 }
 
-// The program's window, started as the program starts it, with the link of playlist `id`.
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  using QObject::QObject;
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    count += event->type() == QEvent::Paint ? 1 : 0;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The program's window, started as the program starts it.
 class Window {
  public:
   explicit Window(char* programPath) : runtime_(programPath) {
@@ -59,16 +73,19 @@ class Window {
       std::exit(1);
     }
     load_ = static_cast<QAbstractButton*>(FindUnitInLiveWindows("按钮1"));
+    paints_ = new PaintCounter(FindUnitInLiveWindows("图片框1"));
+    FindUnitInLiveWindows("图片框1")->installEventFilter(paints_);
   }
 
   // A click with this link in the box; the picture box repaints from the queue, and painting
-  // is what the user waits for.
+  // is what the user waits for. Gives 1 when the picture box was painted, 0 when it was not.
   std::size_t Load(const std::string& link) {
     static_cast<QLineEdit*>(FindUnitInLiveWindows("编辑框1"))
         ->setText(QString::fromStdString(link));
+    const int before = paints_->count;
     load_->click();
     QApplication::processEvents();
-    return 1;
+    return paints_->count > before ? 1 : 0;
   }
 
   // Whether a load of this link, into an emptied picture box, shows the cover.
@@ -82,6 +99,7 @@ class Window {
  private:
   FormRuntime runtime_;
   QAbstractButton* load_ = nullptr;
+  PaintCounter* paints_ = nullptr;  // owned by the picture box
 };
 
 // What a program of plain libraries does for one load: the page (converted from UTF-8 to GBK
