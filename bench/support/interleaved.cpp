@@ -43,9 +43,16 @@ double CompareInterleaved(const std::string& figure, const Side& ours, const Sid
   SecondsPerRun(anchor, 1);
   std::vector<double> oursTimes;
   std::vector<double> anchorTimes;
+  // Who goes first alternates, so that neither side always finds the caches as the other left
+  // them.
   for (int round = 0; round < rounds; ++round) {
-    oursTimes.push_back(SecondsPerRun(ours, repeat));
-    anchorTimes.push_back(SecondsPerRun(anchor, repeat));
+    if (round % 2 == 0) {
+      oursTimes.push_back(SecondsPerRun(ours, repeat));
+      anchorTimes.push_back(SecondsPerRun(anchor, repeat));
+    } else {
+      anchorTimes.push_back(SecondsPerRun(anchor, repeat));
+      oursTimes.push_back(SecondsPerRun(ours, repeat));
+    }
   }
   const Spread a = SpreadOf(oursTimes);
   const Spread b = SpreadOf(anchorTimes);

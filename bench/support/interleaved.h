@@ -22,9 +22,10 @@ struct Spread {
   double max;
 };
 
-// Runs each side once to warm up, then `rounds` rounds of: `ours` `repeat` times, `anchor`
-// `repeat` times. Prints the per-run time of each side (min / median / max over the rounds),
-// the ratio of the medians and of the minima, and the goal; gives the ratio of the medians.
+// Runs each side once to warm up, then `rounds` rounds of `ours` `repeat` times and `anchor`
+// `repeat` times, the first of the two alternating (A B B A A B ...). Prints the per-run time of
+// each side (min / median / max over the rounds), the ratio of the medians and of the minima, and
+// the goal; gives the ratio of the medians.
 double CompareInterleaved(const std::string& figure, const Side& ours, const Side& anchor,
                           int rounds, int repeat, double goal);
 
