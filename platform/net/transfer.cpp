@@ -346,6 +346,7 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
   if (method_ == "HEAD") {
     return ReadStatus::kEnd;
   }
+  bool waiting = false;  // the time-out counts from the first wait of this call
   for (;;) {
     std::size_t held = buffer_.size() - readAt_;
     if (held > 0) {
@@ -368,9 +369,21 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
       Curl().easy_pause(easy_.get(), CURLPAUSE_CONT);
       continue;
     }
-    Touch();
+    if (lowSpeed_.TooSlow()) {
+      Fail(Failure::kBodyTooSlow);
+      return ReadStatus::kFailed;
+    }
+    if (!waiting) {
+      Touch();
+      waiting = true;
+    }
     auto holding = [this] { return buffer_.size() > readAt_; };
-    if (Pump(holding, request_.timeouts.receive) == Pumped::kTimedOut) {
+    Clock::time_point began = Clock::now();
+    Pumped pumped = Pump(holding, request_.timeouts.receive, lowSpeed_.WindowEnd(began));
+    Clock::time_point now = Clock::now();
+    lowSpeed_.Count(now - began, bodyTotal_);
+    // A wait that stopped only for the window to be judged goes on.
+    if (pumped == Pumped::kTimedOut && now >= lastProgress_ + request_.timeouts.receive) {
       Fail(Failure::kTimedOut);
       return ReadStatus::kFailed;
     }

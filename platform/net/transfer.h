@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/net/curl_handles.h"
+#include "platform/net/low_speed.h"
 #include "platform/net/redirect.h"
 
 namespace zandrel::net {
@@ -72,6 +73,7 @@ enum class Failure {
   kHeadTooLarge,     // past kMaxHeadBytes, or past libcurl's own header limits
   kRedirectRefused,  // a redirect to another scheme, a downgrade, or past kMaxRedirects
   kBodyBroken,       // the body broke off (reset, bad chunk, short of Content-Length)
+  kBodyTooSlow,      // the body arrived below the low speed (platform/net/low_speed.h)
   kBodyTooLarge,     // past kMaxBodyBytes
   kOutOfOrder,       // a phase called before the one it follows
 };
@@ -93,7 +95,8 @@ class Transfer {
   // steadily a server trickles header lines or interim heads.
   bool ReceiveHead();
   // Waits until body bytes are held or the body ends: kData with *available > 0, kEnd, or
-  // kFailed once what arrived has all been read.
+  // kFailed once what arrived has all been read. Fails when no piece comes within the receive
+  // time-out, or when the body comes far slower than any honest server sends (LowSpeedCheck).
   ReadStatus WaitForBody(std::size_t* available);
   // Up to `size` bytes of the body into `buffer`, waiting for them when none are held.
   ReadStatus Read(void* buffer, std::size_t size, std::size_t* got);
@@ -165,6 +168,7 @@ class Transfer {
   std::uint64_t bodyTotal_ = 0;
   bool paused_ = false;
   bool bodyTooLarge_ = false;
+  LowSpeedCheck lowSpeed_;
 };
 
 // The layers' read call: up to `size` bytes into `buffer`, *got 0 at the end of the body; false,

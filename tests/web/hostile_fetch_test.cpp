@@ -23,6 +23,7 @@ TEST_P(HostileFetchTest, GivesWhatTheOperationDefines) {
   const HostileCase& row = GetParam();
   ts::LoopbackServer server(row.server);
   const FetchOutcome& expected = row.fetch;
+  net::ScopedLowSpeedWindow lowSpeedWindow(row.lowSpeedWindow);
 
   const auto start = std::chrono::steady_clock::now();
   const FetchRun run = Fetch(server.Url(row.path), {.timeoutSeconds = kFetchTimeoutSeconds});

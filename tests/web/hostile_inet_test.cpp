@@ -18,6 +18,7 @@ TEST_P(HostileInetTest, GivesWhatTheOperationDefines) {
     GTEST_SKIP() << "the server outlasts InetRequest's fixed time-outs";
   }
   ts::LoopbackServer server(row.server);
+  net::ScopedLowSpeedWindow lowSpeedWindow(row.lowSpeedWindow);
 
   const auto start = std::chrono::steady_clock::now();
   const Bytes body = InetRequest(Text(server.Url(row.path)));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/low_speed.h"
 #include "platform/text/text.h"
 #include "tests/support/loopback_server.h"
 
@@ -27,6 +28,7 @@ struct BodyRule {
     kEmpty,
     kExactly,   // every byte of `bytes`, nothing more
     kRepeated,  // `bytes` over and over, `size` bytes in all (too large to hold twice)
+    kCutShort,  // the bytes of `bytes` up to some point, short of the whole
   };
   Kind kind = Kind::kEmpty;
   std::string bytes;
@@ -41,6 +43,9 @@ inline BodyRule Exactly(std::string_view bytes) {
 }
 inline BodyRule Repeated(std::string chunk, std::uint64_t size) {
   return {.kind = BodyRule::Kind::kRepeated, .bytes = std::move(chunk), .size = size};
+}
+inline BodyRule CutShort(std::string_view bytes) {
+  return {.kind = BodyRule::Kind::kCutShort, .bytes = std::string(bytes)};
 }
 
 // What HttpFetch must give. `status` is UTF-8 here; the program's own texts are GBK.
@@ -67,6 +72,8 @@ struct HostileCase {
   InetOutcome inet;
   std::size_t requests = 1;  // how many reach the server: redirects that were followed show here
   Volume volume = Volume::kSmall;
+  // Over which a body's speed is judged; rows that trickle below it shorten it to keep quick.
+  milliseconds lowSpeedWindow = net::kLowSpeedWindow;
 };
 
 // HttpFetch waits at most this long for each step of the network.
@@ -115,6 +122,21 @@ inline std::string Times(std::string_view bytes, int count) {
   return all;
 }
 
+// `bytes` in pieces of `piece` bytes, `pause` after each.
+inline ts::Script Paced(std::string_view bytes, std::size_t piece, milliseconds pause) {
+  ts::Script script;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    script.push_back(ts::Send(std::string(bytes.substr(at, piece))));
+    script.push_back(ts::Delay(pause));
+  }
+  return script;
+}
+
+inline ts::Script Then(ts::Script first, const ts::Script& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
 inline std::string ManyHeaderLines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) {
@@ -132,6 +154,14 @@ inline std::vector<HostileCase> HostileCases() {
   const std::string head = ts::ResponseHead(200, "OK", {"Content-Length: 1000"});
   const std::string pattern = Pattern();
   const std::string slowBody = "a page trickled in, one byte at a time";
+  // Each well inside the time-out of a piece, both far below the low speed over a 1 s window.
+  const std::string dribble = pattern.substr(0, 150);
+  const std::string burstThenDribble = pattern.substr(0, 3000) + dribble;
+  // 4,000 bytes a second: slow, yet four times the low speed.
+  const std::string paced = pattern.substr(0, 8000);
+  auto withLength = [](std::string_view body) {
+    return ts::ResponseHead(200, "OK", {"Content-Length: " + std::to_string(body.size())});
+  };
   const FetchOutcome timedOut{.status = kTimedOut, .bodyWritten = false, .body = Empty()};
   const InetOutcome nothing{};
   auto fetched = [](BodyRule body) {
@@ -198,6 +228,24 @@ inline std::vector<HostileCase> HostileCases() {
                          ts::Trickle("abc", 1500ms), ts::Close()}),
        .fetch = fetched(Exactly("a")),
        .inet = got(Exactly("abc"))},
+      // The read fails when a window passes below the low speed, as when the body breaks off.
+      {.name = "BodyTricklesBelowLowSpeed",
+       .server = Always({ts::Send(withLength(dribble)), ts::Trickle(dribble, 50ms), ts::Close()}),
+       .fetch = fetched(CutShort(dribble)),
+       .inet = got(CutShort(dribble)),
+       .lowSpeedWindow = 1000ms},
+      // A fast first window does not excuse the trickle that follows it.
+      {.name = "BodyBurstsThenTricklesBelowLowSpeed",
+       .server = Always({ts::Send(withLength(burstThenDribble) + burstThenDribble.substr(0, 3000)),
+                         ts::Trickle(dribble, 50ms), ts::Close()}),
+       .fetch = fetched(CutShort(burstThenDribble)),
+       .inet = got(CutShort(burstThenDribble)),
+       .lowSpeedWindow = 1000ms},
+      {.name = "SlowBodyAboveLowSpeed",
+       .server = Always(Then({ts::Send(withLength(paced))}, Paced(paced, 200, 50ms))),
+       .fetch = fetched(Exactly(paced)),
+       .inet = got(Exactly(paced)),
+       .lowSpeedWindow = 1000ms},
       {.name = "StatusLineNotHttp",
        .server = Always({ts::Send("SSH-2.0-OpenSSH_9.2\r\n\r\nok"), ts::Close()}),
        .fetch = timedOut,
@@ -319,6 +367,12 @@ inline ::testing::AssertionResult Matches(const BodyRule& rule, std::string_view
       }
       return ::testing::AssertionSuccess();
     }
+    case BodyRule::Kind::kCutShort:
+      if (body.size() < rule.bytes.size() && rule.bytes.starts_with(body)) {
+        return ::testing::AssertionSuccess();
+      }
+      return ::testing::AssertionFailure()
+             << "expected a leading part of \"" << rule.bytes << "\", got \"" << body << "\"";
   }
   return ::testing::AssertionFailure() << "unknown rule";
 }

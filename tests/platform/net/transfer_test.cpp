@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/net/low_speed.h"
+
 #include "platform/net/trust_store.h"
 #include "tests/platform/net/fetch.h"
 #include "tests/support/loopback_server.h"
@@ -142,6 +146,59 @@ Script EveryWhile(const std::string& bytes, std::chrono::milliseconds pause, int
     script.push_back(ts::Delay(pause));
   }
   return script;
+}
+
+TEST(TransferTest, BodyBelowTheLowSpeedFailsItsRead) {
+  constexpr auto kWindow = 500ms;
+  ScopedLowSpeedWindow window(kWindow);
+  const std::string body(3000, 'b');
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n";
+  Script paced = EveryWhile(std::string(100, 'b'), 50ms, 30);
+  paced.insert(paced.begin(), ts::Send(head));
+  Script inPieces = {ts::Send(head + body.substr(0, 1000)), ts::Delay(100ms),
+                     ts::Send(body.substr(1000, 1000)), ts::Delay(100ms),
+                     ts::Send(body.substr(2000))};
+  struct Case {
+    const char* name;
+    Script script;
+    std::chrono::milliseconds readerAway;  // after each read
+    ReadStatus end;
+  };
+  const Case cases[] = {
+      // Never idle for the 3 s time-out, about 20 bytes a second.
+      {"a byte every 50 ms", {ts::Send(head), ts::Trickle(body, 50ms)}, 0ms, ReadStatus::kFailed},
+      {"fast, then a byte every 50 ms",
+       {ts::Send(head + body.substr(0, 2000)), ts::Trickle(body.substr(2000), 50ms)},
+       0ms,
+       ReadStatus::kFailed},
+      // 2,000 bytes a second, twice the low speed, over three windows.
+      {"100 bytes every 50 ms", paced, 0ms, ReadStatus::kEnd},
+      // The time the reader is away does not count against the server.
+      {"the reader away longer than a window", inPieces, 700ms, ReadStatus::kEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.script);
+    auto start = std::chrono::steady_clock::now();
+    Transfer transfer(Get(server.Url("/")));
+    ASSERT_TRUE(transfer.Send() && transfer.ReceiveHead());
+    std::string got;
+    char buffer[1000];
+    std::size_t count = 0;
+    ReadStatus status;
+    while ((status = transfer.Read(buffer, sizeof buffer, &count)) == ReadStatus::kData) {
+      got.append(buffer, count);
+      std::this_thread::sleep_for(c.readerAway);
+    }
+    EXPECT_EQ(status, c.end);
+    if (c.end == ReadStatus::kEnd) {
+      EXPECT_EQ(got, body);
+    } else {
+      EXPECT_EQ(transfer.failure(), Failure::kBodyTooSlow);
+      EXPECT_LT(got.size(), body.size());
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+  }
 }
 
 TEST(TransferTest, ReceiveTimeOutBoundsEachHopsWholeHead) {
