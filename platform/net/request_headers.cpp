@@ -55,6 +55,10 @@ std::vector<std::string> SplitHeaderText(std::string_view text) {
   return lines;
 }
 
+bool IsSendableLine(std::string_view line) {
+  return line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 HeaderList CurlHeaderList(const std::vector<std::string>& lines) {
   std::vector<std::string> curlLines;
   for (const std::string& line : lines) {

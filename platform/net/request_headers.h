@@ -15,8 +15,13 @@ namespace zandrel::net {
 // what HTTP/1.1 itself needs goes out (Host, Content-Length). Lines without a colon are dropped.
 HeaderList CurlHeaderList(const std::vector<std::string>& lines);
 
-// The non-empty lines of a header text, CR LF or LF between them, without their line ends.
+// The non-empty lines of a header text, CR LF or LF between them, without their line ends. A CR
+// or NUL inside a line stays in it (IsSendableLine).
 std::vector<std::string> SplitHeaderText(std::string_view text);
+
+// Whether the line may go out as one header line: no CR, LF or NUL inside it, which a server
+// could read as the end of the line and the start of a header nobody asked for.
+bool IsSendableLine(std::string_view line);
 
 // The header name of a "Name: value" line, without spaces around it; "" when there is no colon.
 std::string_view HeaderName(std::string_view line);

@@ -258,6 +258,10 @@ bool Transfer::Send() {
     failure_ = Failure::kOutOfOrder;
     return false;
   }
+  // Refused whole, as a server would refuse a malformed request: nothing goes out.
+  if (!std::all_of(request_.headers.begin(), request_.headers.end(), IsSendableLine)) {
+    return Fail(Failure::kBadHeader);
+  }
   StartHop();
   if (!SendHop()) {
     return Fail(Failure::kNotSent);

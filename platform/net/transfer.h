@@ -68,6 +68,7 @@ struct TransferRequest {
 enum class Failure {
   kNone,
   kNotSent,          // name not resolved, connection refused, TLS refused, nothing sent in time
+  kBadHeader,        // a header line holds a CR, LF or NUL: nothing is sent
   kNoHead,           // closed or broken before the final head was complete
   kTimedOut,         // no final head within the receive time-out, or no body data for it
   kHeadTooLarge,     // past kMaxHeadBytes, or past libcurl's own header limits
@@ -88,7 +89,8 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   // Until the request is out (connected, TLS done, head and body written) or the response
-  // begins. A failure to connect, resolve or agree on TLS fails here.
+  // begins. A failure to connect, resolve or agree on TLS fails here, and so does a header line
+  // that cannot go out as one (IsSendableLine).
   bool Send();
   // Until the head of the final response is complete, following redirects as the rules say.
   // Each hop's head must be whole within the receive time-out of its request going out, however

@@ -28,11 +28,11 @@ bool TakeTimeout(int value, net::Milliseconds fallback, net::Milliseconds& into)
   return true;
 }
 
-// The block's lines, empty ones skipped; nothing when a line is no header.
+// The block's lines, empty ones skipped; nothing when a line is no header or cannot go out as one.
 std::optional<std::vector<std::string>> HeaderLines(std::string_view block) {
   std::vector<std::string> lines = net::SplitHeaderText(block);
   for (const std::string& line : lines) {
-    if (net::HeaderName(line).empty()) {
+    if (net::HeaderName(line).empty() || !net::IsSendableLine(line)) {
       return std::nullopt;
     }
   }

@@ -246,6 +246,29 @@ TEST(HttpFetchTest, HeaderBlockCompletedWithDefaults) {
   }
 }
 
+// A CR inside a line could end it early and start a header nobody asked for.
+TEST(HttpFetchTest, AHeaderLineHoldingACrFailsTheHeaderStep) {
+  Text crJar = "a=1\rX-Injected: yes";
+  struct Case {
+    const char* name;
+    Text headers;
+    Text* jar;
+  };
+  const Case cases[] = {
+      {"a bare CR", "Referer: http://x/a?a=1\rX-Injected: yes\r", nullptr},
+      {"a bare CR in the jar's Cookie line", "", &crJar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server({Respond(200, "ok")});
+    FetchRun run = Fetch(server.Url("/h"), {.cookieJar = c.jar, .headers = &c.headers});
+    EXPECT_EQ(run.status, Gbk("710 设置协议头失败!"));
+    EXPECT_TRUE(run.result.empty());
+    EXPECT_EQ(run.comAfter, run.comBefore);
+    EXPECT_EQ(server.Connections(), 0);
+  }
+}
+
 TEST(HttpFetchTest, VerbPathAndBodyAsRequested) {
   const Text post = "x=1&y=2";
   struct Case {

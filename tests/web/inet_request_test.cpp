@@ -93,6 +93,28 @@ TEST(InetRequestTest, TheProgramsOwnCallSendsTheFourDefaultLinesAndReturnsTheBod
   EXPECT_TRUE(server.Request(0).body.empty());
 }
 
+// The address goes into the Referer line as it stands: a CR in it must not end that line early.
+TEST(InetRequestTest, AHeaderLineHoldingACrSendsNothing) {
+  struct Case {
+    const char* name;
+    std::string path;
+    Text headers;
+  };
+  const Case cases[] = {
+      {"a bare CR in the address", "/a.jpg?a=1\rX-Injected: yes\r", Text()},
+      {"a bare CR in a caller's line", "/a.jpg", "X-A: 1\rX-Injected: yes"},
+      {"a bare CR in the agent", "/a.jpg", "User-Agent: A\rX-Injected: yes\r\nX-B: 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(ts::Respond(200, "image"));
+    const Call call = Request(server.Url(c.path), {}, c.headers);
+    EXPECT_TRUE(call.result.empty());
+    EXPECT_EQ(call.cookies, Text());
+    EXPECT_EQ(server.Connections(), 0);
+  }
+}
+
 // The agent the Internet handle is opened with, seen by passing the real call through.
 const char* openedAgent = nullptr;
 std::string openedAgentText;

@@ -68,6 +68,25 @@ TEST(TransferRequestTest, SendsExactlyTheLinesAskedFor) {
   }
 }
 
+TEST(TransferRequestTest, ALineHoldingCrLfOrNulIsRefusedAndNothingGoesOut) {
+  const std::vector<std::string> cases[] = {
+      {"Accept: */*", "Referer: http://x/a?a=1\rX-Injected: yes\r"},
+      {"X-A: 1\nX-Injected: yes"},
+      {"X-A: 1\r\nX-Injected: yes"},
+      {std::string("X-A: 1\0X-Injected: yes", 22)},
+  };
+  for (const std::vector<std::string>& lines : cases) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    LoopbackServer server(ts::Respond(200, "ok"));
+    TransferRequest request = Get(server.Url("/"));
+    request.headers = lines;
+    Outcome outcome = Fetch(request);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.failure, Failure::kBadHeader);
+    EXPECT_EQ(server.Connections(), 0);
+  }
+}
+
 TEST(TransferRequestTest, RedirectedPostBecomesGetAndLeavesOriginHeadersBehind) {
   LoopbackServer other(ts::Respond(200, "there"));
   LoopbackServer server([&](const ts::ReceivedRequest& request) {
