@@ -335,6 +335,10 @@ bool Transfer::BeginRedirect() {
   url_ = redirectTo_;
   redirectTo_.clear();
   ++redirects_;
+  // A chain of redirects, each setting cookies, must not pile them up before the next hop.
+  if (request_.cookies == CookieMode::kProcessStore) {
+    BoundProcessCookieStore();
+  }
   StartHop();
   return true;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/net/cookie_store.h"
 #include "platform/net/request_headers.h"
 #include "platform/wininet/wininet_objects.h"
 
@@ -59,8 +60,13 @@ bool SendRequest(HINTERNET handle, const char* headers, std::uint32_t headersLen
   settings.redirects = {.follow = (flags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0,
                         .httpToHttps = (flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS) != 0,
                         .httpsToHttp = false};
+  bool keepsCookies = settings.cookies == net::CookieMode::kProcessStore;
   request->transfer = std::make_unique<net::Transfer>(std::move(settings));
   request->received = request->transfer->Send() && request->transfer->ReceiveHead();
+  // Every hop's cookies are in the store by now, whether the head came or not.
+  if (keepsCookies) {
+    net::BoundProcessCookieStore();
+  }
   return request->received;
 }
 

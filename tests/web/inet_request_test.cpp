@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/net/cookie_store.h"
 #include "platform/net/host_map.h"
 #include "platform/net/trust_store.h"
 #include "platform/wininet/wininet.h"
@@ -220,6 +222,55 @@ TEST(InetRequestTest, CookiesKeptByTheLayerAreSentOnlyWithoutAJar) {
   EXPECT_EQ(server.Request(2).Header("Cookie"), "auto=1")
       << "kept from the first response; the jar's response was not kept";
   EXPECT_EQ(server.Request(3).HeaderCount("Cookie"), 0);
+}
+
+// Each hop of /<round>/hop/<n> sets 50 new cookies, as many as one response may; ten redirects,
+// then the image.
+Script CookieFlood(const ReceivedRequest& request, std::size_t valueBytes) {
+  const std::string round = request.target.substr(1, 2);
+  const int hop = std::stoi(request.target.substr(request.target.rfind('/') + 1));
+  std::vector<std::string> setCookies;
+  for (int i = 0; i < 50; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c%s%02d%02d", round.c_str(), hop, i);
+    setCookies.push_back("Set-Cookie: " + std::string(name) + "=" + std::string(valueBytes, 'v') +
+                         "; Path=/");
+  }
+  if (hop < 10) {
+    setCookies.push_back("Location: /" + round + "/hop/" + std::to_string(hop + 1));
+    return {ts::Send(ts::Response(302, "Found", setCookies, ""))};
+  }
+  return {ts::Send(ts::Response(200, "OK", setCookies, "image"))};
+}
+
+TEST(InetRequestTest, ACookieFloodKeepsTheStoreBoundedAndTheNewestSent) {
+  struct Case {
+    const char* host;
+    std::size_t valueBytes;
+  };
+  // Small cookies show which are sent; 4 KB ones are the size a flood would use.
+  const Case cases[] = {{"flood-small.test", 60}, {"flood-large.test", 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    LoopbackServer server(
+        [&c](const ReceivedRequest& request) { return CookieFlood(request, c.valueBytes); });
+    const NamedServer named(c.host, server);
+    const std::size_t before = net::ProcessCookieCount();
+    for (int round = 10; round < 16; ++round) {
+      SCOPED_TRACE(round);
+      const std::string prefix = "/" + std::to_string(round);
+      EXPECT_EQ(AsString(InetRequest(Text(named.Url(prefix + "/hop/0")))), "image");
+      EXPECT_LE(net::ProcessCookieCount(), before + net::kMaxCookiesPerHost);
+      // The last hop is sent the cookies the hop before it set, the newest of all.
+      const std::string sent = server.Request(server.RequestCount() - 1).Header("Cookie");
+      const std::string newest = "c" + std::to_string(round) + "0949=";
+      if (c.valueBytes < 100) {
+        EXPECT_NE(sent.find(newest), std::string::npos) << sent.substr(0, 200);
+      } else {
+        EXPECT_TRUE(sent.starts_with("c" + std::to_string(round) + "09")) << sent.substr(0, 40);
+      }
+    }
+  }
 }
 
 TEST(InetRequestTest, AGivenJarIsSentAndMergedAnOmittedOneIsNot) {
