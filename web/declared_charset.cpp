@@ -1,6 +1,8 @@
 // Re-decoding a page by the charset its meta tag declares, through "Adodb.Stream".
 #include "web/declared_charset.h"
 
+#include <utility>
+
 #include "platform/com/com_thread.h"
 #include "platform/form/pending_messages.h"
 
@@ -34,8 +36,8 @@ void DecodeThroughStream(ComObject& stream, Variant& streamData, const Bytes& bo
   stream.PutProperty("Type", Variant::Number(kTypeText));
   stream.PutProperty("Charset", Variant::FromText(charset));
   // The decoded text replaces the result whatever ReadText gives; the old one need not be held
-  // beside it meanwhile.
-  result = Text();
+  // beside it meanwhile. Moved out, not assigned an empty text, which would keep its buffer.
+  std::exchange(result, Text());
   result = stream.CallText("ReadText");
   stream.CallMethod("Close");
   stream.Release();

@@ -2,6 +2,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace zandrel {
 namespace {
 
 constexpr UChar32 kReplacementCharacter = 0xFFFD;
+// What GbkFromUtf16Pieces encodes at a time.
+constexpr std::size_t kPieceUnits = 8192;
 
 // A GBK byte gives at most one UTF-16 code unit, a code unit at most two GBK bytes (a lone
 // surrogate gives one '?'), so one allocation of the upper bound does.
@@ -33,15 +36,63 @@ std::u16string Utf16FromGbk(const Text& text) {
 }
 
 Text GbkFromUtf16(std::u16string_view utf16) {
-  utf16 = utf16.substr(0, std::min(utf16.find(u'\0'), utf16.size()));
-  std::string bytes(2 * utf16.size(), '\0');
+  // One byte a unit is exact for ASCII; double-byte text grows the buffer once.
+  GbkFromUtf16Pieces pieces(utf16.size());
+  pieces.Add(utf16);
+  return std::move(pieces).Finish();
+}
+
+GbkFromUtf16Pieces::GbkFromUtf16Pieces(std::size_t expectedBytes) {
+  bytes_.reserve(expectedBytes);
+}
+
+bool GbkFromUtf16Pieces::Add(std::u16string_view units) {
+  if (ended_) {
+    return false;
+  }
+  const std::size_t nul = units.find(u'\0');
+  ended_ = nul != std::u16string_view::npos;
+  units = units.substr(0, nul);
+  if (!held_.empty() && !units.empty()) {
+    if (U16_IS_TRAIL(units.front())) {
+      held_.push_back(units.front());
+      units.remove_prefix(1);
+    }
+    Encode(held_);
+    held_.clear();
+  }
+  if (!ended_ && !units.empty() && U16_IS_LEAD(units.back())) {
+    held_.push_back(units.back());
+    units.remove_suffix(1);
+  }
+  while (!units.empty()) {
+    std::size_t n = std::min(units.size(), kPieceUnits);
+    if (n < units.size() && U16_IS_LEAD(units[n - 1])) {
+      --n;
+    }
+    Encode(units.substr(0, n));
+    units.remove_prefix(n);
+  }
+  return !ended_;
+}
+
+Text GbkFromUtf16Pieces::Finish() && {
+  if (!held_.empty()) {
+    Encode(held_);
+  }
+  return Text(std::move(bytes_));
+}
+
+// Through a small buffer that stays in the cache: the text is written once, never zero-filled.
+void GbkFromUtf16Pieces::Encode(std::u16string_view units) {
+  // A code unit gives at most two GBK bytes.
+  char piece[2 * (kPieceUnits + 1)];
   gbk::Substitute substitute;
-  const std::ptrdiff_t count = gbk::EncodeGbk(utf16, bytes.data(), bytes.size(), substitute);
+  const std::ptrdiff_t count = gbk::EncodeGbk(units, piece, sizeof piece, substitute);
   if (count < 0) {
     FatalError("GBK encoding overran its bound");
   }
-  bytes.resize(static_cast<std::size_t>(count));
-  return Text(std::move(bytes));
+  bytes_.append(piece, static_cast<std::size_t>(count));
 }
 
 std::string Utf8FromGbk(const Text& text) {

@@ -34,6 +34,25 @@ int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* 
 // Results stop at the first NUL, as Text does.
 std::u16string Utf16FromGbk(const Text& text);
 Text GbkFromUtf16(std::u16string_view utf16);
+
+// GbkFromUtf16 of UTF-16 that arrives in pieces, without the whole of it held at once: the text
+// is what GbkFromUtf16 of the pieces joined gives, a surrogate pair cut between two pieces
+// included.
+class GbkFromUtf16Pieces {
+ public:
+  // `expectedBytes` sizes the text once; more is still taken.
+  explicit GbkFromUtf16Pieces(std::size_t expectedBytes);
+  // False once a NUL has ended the text: nothing more is taken.
+  bool Add(std::u16string_view units);
+  Text Finish() &&;
+
+ private:
+  void Encode(std::u16string_view units);
+
+  std::string bytes_;
+  std::u16string held_;  // a lead surrogate whose trail may begin the next piece
+  bool ended_ = false;
+};
 std::string Utf8FromGbk(const Text& text);
 Text GbkFromUtf8(std::string_view utf8);
 

@@ -1,4 +1,5 @@
 // The class "Adodb.Stream": bytes written in, read back as text decoded by a named charset.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -44,7 +45,7 @@ class Stream final : public Dispatch {
       return Variant::Number(static_cast<double>(position_));
     }
     if (MemberIs(name, "Size") && open_) {
-      return Variant::Number(static_cast<double>(data_.size()));
+      return Variant::Number(static_cast<double>(Content().size()));
     }
     return std::nullopt;
   }
@@ -66,7 +67,7 @@ class Stream final : public Dispatch {
     }
     if (MemberIs(name, "Position")) {
       std::optional<long long> position =
-          open_ ? WholeNumber(value, 0, static_cast<long long>(data_.size())) : std::nullopt;
+          open_ ? WholeNumber(value, 0, static_cast<long long>(Content().size())) : std::nullopt;
       if (position) {
         position_ = static_cast<std::size_t>(*position);
       }
@@ -81,7 +82,7 @@ class Stream final : public Dispatch {
   std::optional<Variant> Call(std::string_view name, std::span<const Variant> args) override {
     if (MemberIs(name, "Open") && args.empty() && !open_) {
       open_ = true;
-      data_.clear();
+      Empty();
       position_ = 0;
       return Variant();
     }
@@ -89,15 +90,23 @@ class Stream final : public Dispatch {
       return Write(args[0]);
     }
     if (MemberIs(name, "ReadText") && args.empty()) {
-      return ReadText();
+      return ReadString();
     }
     if (MemberIs(name, "Close") && args.empty() && open_) {
       open_ = false;
-      data_ = std::string();
+      Empty();
       position_ = 0;
       return Variant();
     }
     return std::nullopt;
+  }
+
+  // A page's text goes straight from its bytes to GBK, without its UTF-16 form held whole.
+  std::optional<Text> CallText(std::string_view name, std::span<const Variant> args) override {
+    if (MemberIs(name, "ReadText") && args.empty()) {
+      return ReadText(&DecodeByConverterToGbk);
+    }
+    return Dispatch::CallText(name, args);
   }
 
  private:
@@ -123,41 +132,69 @@ class Stream final : public Dispatch {
     return true;
   }
 
-  // Writes at the position, over what lies there and on past the end.
+  std::string_view Content() const {
+    const Bytes& bytes = shared_ != nullptr ? *shared_ : own_;
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  }
+
+  void Empty() {
+    shared_.reset();
+    own_ = Bytes();
+  }
+
+  // Writes at the position, over what lies there and on past the end. The first write into an
+  // empty stream keeps the caller's array itself, which nothing changes; a later write makes
+  // the content the stream's own.
   std::optional<Variant> Write(const Variant& value) {
-    const Bytes* bytes = value.BytesValue();
+    std::shared_ptr<const Bytes> bytes = value.SharedBytes();
     if (!open_ || type_ != kTypeBinary || bytes == nullptr) {
       return std::nullopt;
     }
-    const char* from = reinterpret_cast<const char*>(bytes->data());
-    if (position_ == data_.size()) {
-      data_.append(from, bytes->size());
+    const std::size_t size = bytes->size();
+    if (Content().empty()) {
+      Empty();
+      shared_ = std::move(bytes);
     } else {
-      data_.replace(position_, std::min(bytes->size(), data_.size() - position_), from,
-                    bytes->size());
+      if (shared_ != nullptr) {
+        own_ = *shared_;
+        shared_.reset();
+      }
+      const std::size_t over = std::min(size, own_.size() - position_);
+      std::copy_n(bytes->data(), over, own_.data() + position_);
+      own_.Append(bytes->data() + over, size - over);
     }
-    position_ += bytes->size();
+    position_ += size;
     return Variant();
   }
 
-  // From the position to the end.
-  std::optional<Variant> ReadText() {
-    if (!open_ || type_ != kTypeText) {
-      return std::nullopt;
-    }
-    std::optional<std::u16string> text =
-        DecodeByConverter(converter_, std::string_view(data_).substr(position_));
+  std::optional<Variant> ReadString() {
+    std::optional<std::u16string> text = ReadText(&DecodeByConverter);
     if (!text) {
       return std::nullopt;
     }
-    position_ = data_.size();
     return Variant::String(std::move(*text));
+  }
+
+  // From the position to the end, by `decode`.
+  template <typename Decoded>
+  std::optional<Decoded> ReadText(std::optional<Decoded> (*decode)(const std::string&,
+                                                                   std::string_view)) {
+    if (!open_ || type_ != kTypeText) {
+      return std::nullopt;
+    }
+    std::optional<Decoded> text = decode(converter_, Content().substr(position_));
+    if (text) {
+      position_ = Content().size();
+    }
+    return text;
   }
 
   int type_ = kTypeBinary;
   long long mode_ = 0;
   bool open_ = false;
-  std::string data_;
+  // The content: the array of the first write, shared with its Variant, or the stream's own.
+  std::shared_ptr<const Bytes> shared_;
+  Bytes own_;
   std::size_t position_ = 0;
   std::string charsetName_ = "GBK";
   std::string converter_ = std::string(kDefaultStreamConverter);

@@ -75,7 +75,10 @@ ComObject ComObject::GetObject(std::string_view name, std::initializer_list<Vari
 }
 
 Text ComObject::CallText(std::string_view name, std::initializer_list<Variant> args) const {
-  return CallMethod(name, args).ToText();
+  if (object_ == nullptr) {
+    return {};
+  }
+  return object_->CallText(name, Args(args)).value_or(Text());
 }
 
 double ComObject::CallNumber(std::string_view name, std::initializer_list<Variant> args) const {

@@ -31,6 +31,16 @@ class Dispatch {
   virtual std::optional<Variant> Get(std::string_view name, std::span<const Variant> args) = 0;
   virtual bool Put(std::string_view name, const Variant& value) = 0;
   virtual std::optional<Variant> Call(std::string_view name, std::span<const Variant> args) = 0;
+  // A method's result as Text, as Variant::ToText reads it. A class whose method makes a long
+  // string may give the Text straight away instead of the UTF-16 string first; it must be the
+  // same Text.
+  virtual std::optional<Text> CallText(std::string_view name, std::span<const Variant> args) {
+    std::optional<Variant> result = Call(name, args);
+    if (!result) {
+      return std::nullopt;
+    }
+    return result->ToText();
+  }
 };
 
 // Whether a member name as called matches `member`, ignoring the case of ASCII letters.

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/codepage/codepage.h"
 #include "platform/com/dispatch.h"
 
 namespace zandrel {
@@ -82,40 +83,69 @@ std::optional<std::string> StreamConverterFor(std::string_view charsetName) {
   return name;
 }
 
-std::optional<std::u16string> DecodeByConverter(const std::string& converterName,
-                                                std::string_view bytes) {
+namespace {
+
+// What a converter gives at a time.
+constexpr std::size_t kPieceUnits = 8192;
+
+// `bytes` decoded by the converter, handed to `take` in pieces as they come; false when the
+// converter cannot be opened, fails, or gives more than the bound.
+template <typename Take>
+bool DecodeInPieces(const std::string& converterName, std::string_view bytes, Take take) {
   ConverterPtr converter = OpenConverter(converterName);
   if (converter == nullptr) {
-    return std::nullopt;
+    return false;
   }
   if (ucnv_getType(converter.get()) == UCNV_UTF8 && bytes.starts_with(kUtf8Bom)) {
     bytes.remove_prefix(kUtf8Bom.size());
   }
   const std::size_t bound = bytes.size() * kUnitsPerByte + kSlackUnits;
-  std::u16string text(bytes.size() + kSlackUnits, u'\0');
+  std::array<UChar, kPieceUnits> piece;
   std::size_t written = 0;
   const char* source = bytes.data();
   const char* sourceEnd = bytes.data() + bytes.size();
   for (;;) {
-    UChar* target = text.data() + written;
-    UChar* const targetStart = target;
+    UChar* target = piece.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, text.data() + text.size(), &source, sourceEnd, nullptr,
-                   /*flush=*/true, &status);
-    written += static_cast<std::size_t>(target - targetStart);
+    // The whole rest of the input is given every time, so each call may flush.
+    ucnv_toUnicode(converter.get(), &target, piece.data() + piece.size(), &source, sourceEnd,
+                   nullptr, /*flush=*/true, &status);
+    const auto count = static_cast<std::size_t>(target - piece.data());
+    written += count;
+    if (written > bound || (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)) {
+      return false;
+    }
+    take(std::u16string_view(piece.data(), count));
     if (status != U_BUFFER_OVERFLOW_ERROR) {
-      if (U_FAILURE(status)) {
-        return std::nullopt;
-      }
-      break;
+      return true;
     }
-    if (text.size() >= bound) {
-      return std::nullopt;
-    }
-    text.resize(std::min(bound, text.size() * 2));
   }
-  text.resize(written);
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeByConverter(const std::string& converterName,
+                                                std::string_view bytes) {
+  std::u16string text;
+  // At most a unit a byte from most charsets; reserved, not written, so what stays unused costs
+  // no memory.
+  text.reserve(bytes.size() + kSlackUnits);
+  if (!DecodeInPieces(converterName, bytes,
+                      [&text](std::u16string_view units) { text.append(units); })) {
+    return std::nullopt;
+  }
   return text;
+}
+
+std::optional<Text> DecodeByConverterToGbk(const std::string& converterName,
+                                           std::string_view bytes) {
+  // A GBK text is seldom longer than the bytes it was decoded from (never from UTF-8).
+  GbkFromUtf16Pieces gbk(bytes.size());
+  if (!DecodeInPieces(converterName, bytes,
+                      [&gbk](std::u16string_view units) { gbk.Add(units); })) {
+    return std::nullopt;
+  }
+  return std::move(gbk).Finish();
 }
 
 }  // namespace zandrel

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/text.h"
+
 namespace zandrel {
 
 // The converter name of the code page the stream starts with (936, GBK as Windows has it).
@@ -20,5 +22,9 @@ std::optional<std::string> StreamConverterFor(std::string_view charsetName);
 // cannot be opened or the text would pass the output bound (a small multiple of the input).
 std::optional<std::u16string> DecodeByConverter(const std::string& converter,
                                                 std::string_view bytes);
+
+// The same decoding, taken on to GBK as GbkFromUtf16 takes it (up to the first NUL), without the
+// UTF-16 text held whole.
+std::optional<Text> DecodeByConverterToGbk(const std::string& converter, std::string_view bytes);
 
 }  // namespace zandrel

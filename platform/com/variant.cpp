@@ -24,6 +24,12 @@ Text NumberText(double value) {
 
 }  // namespace
 
+Variant::Variant(const Variant& other) = default;
+Variant::Variant(Variant&& other) noexcept = default;
+Variant& Variant::operator=(const Variant& other) = default;
+Variant& Variant::operator=(Variant&& other) noexcept = default;
+Variant::~Variant() = default;
+
 Variant Variant::Boolean(bool value) {
   Variant v;
   v.value_ = value;
@@ -54,6 +60,12 @@ Variant Variant::FromBytes(const Bytes& bytes) {
   return v;
 }
 
+Variant Variant::FromBytes(Bytes&& bytes) {
+  Variant v;
+  v.SetBytes(std::move(bytes));
+  return v;
+}
+
 Variant Variant::Object(std::shared_ptr<Dispatch> object) {
   Variant v;
   if (object != nullptr) {
@@ -69,7 +81,12 @@ void Variant::SetText(const Text& text) {
 
 void Variant::SetBytes(const Bytes& bytes) {
   Clear();
-  value_ = bytes;
+  value_ = std::make_shared<const Bytes>(bytes);
+}
+
+void Variant::SetBytes(Bytes&& bytes) {
+  Clear();
+  value_ = std::make_shared<const Bytes>(std::move(bytes));
 }
 
 void Variant::Clear() {
@@ -131,7 +148,13 @@ const std::u16string* Variant::StringValue() const {
 }
 
 const Bytes* Variant::BytesValue() const {
-  return std::get_if<Bytes>(&value_);
+  const auto* bytes = std::get_if<std::shared_ptr<const Bytes>>(&value_);
+  return bytes != nullptr ? bytes->get() : nullptr;
+}
+
+std::shared_ptr<const Bytes> Variant::SharedBytes() const {
+  const auto* bytes = std::get_if<std::shared_ptr<const Bytes>>(&value_);
+  return bytes != nullptr ? *bytes : nullptr;
 }
 
 std::shared_ptr<Dispatch> Variant::ObjectValue() const {

@@ -234,6 +234,54 @@ TEST(BoundaryConversions, BetweenGbkUtf16AndUtf8) {
   EXPECT_EQ(Utf16FromGbk(Text()), u"");
 }
 
+// Pieces give what the whole text gives, however it is cut: through a surrogate pair, next to a
+// lone surrogate, past the size encoded at a time, before and after a NUL.
+TEST(BoundaryConversions, PiecesGiveWhatTheWholeTextGives) {
+  const std::u16string smile = u"\U0001F600";  // no GBK form: one '?' per code unit
+  std::u16string longText;
+  for (int i = 0; i < 5000; ++i) {
+    longText += u"ab\u4E2D";
+  }
+  longText.insert(8191, smile);  // a pair across the size encoded at a time
+  longText.insert(9999, smile);  // and one across the two pieces below
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> pieces;
+  };
+  const Case cases[] = {
+      {"one piece", {u"\u4E2D\u6587 ok\u20AC"}},
+      {"cut anywhere", {u"\u4E2D", u"\u6587 o", u"k", u"", u"\u20AC"}},
+      {"pair cut between pieces", {u"a" + smile.substr(0, 1), smile.substr(1) + u"b"}},
+      {"lone lead at the end", {u"a", u"\xD83D"}},
+      {"lone lead before a lead and its trail",
+       {u"\xD83D", std::u16string(1, u'\xD83D'), smile.substr(1)}},
+      {"lone trail first", {u"\xDE00", u"a"}},
+      {"lone lead before a NUL", {std::u16string(u"a\xD83D\0b", 4), u"c"}},
+      {"NUL ends the text", {u"ab", std::u16string(u"c\0d", 3), u"ef"}},
+      {"long text", {longText.substr(0, 10000), longText.substr(10000)}},
+      {"long text in one", {longText}},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string whole;
+    for (const std::u16string& piece : c.pieces) {
+      whole += piece;
+    }
+    whole = whole.substr(0, whole.find(u'\0'));
+    const std::string expected =
+        whole.empty() ? "" : Encode(whole, static_cast<int>(whole.size()), 0).bytes;
+    GbkFromUtf16Pieces pieces(4);
+    bool ended = false;
+    for (const std::u16string& piece : c.pieces) {
+      EXPECT_EQ(pieces.Add(piece), !ended && piece.find(u'\0') == std::u16string::npos);
+      ended = ended || piece.find(u'\0') != std::u16string::npos;
+    }
+    EXPECT_EQ(std::move(pieces).Finish(), Text(expected));
+    EXPECT_EQ(GbkFromUtf16(whole), Text(expected));
+  }
+}
+
 TEST(BoundaryConversions, EachThreadHasItsOwnConverter) {
   const Text gbk = Gbk("请输入链接 abc");
   std::vector<std::thread> threads;

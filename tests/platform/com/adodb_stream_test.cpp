@@ -108,6 +108,76 @@ TEST_F(AdodbStreamTest, ReadsFromThePositionAndWritesOverWhatIsThere) {
   EXPECT_EQ(*stream.CallMethod("ReadText").StringValue(), u"");  // nothing after the end
 }
 
+// Read as Text, a stream's content is what its UTF-16 string gives as Text, whatever the charset
+// and however long: pieces decoded at a time may end inside a character or a surrogate pair.
+TEST_F(AdodbStreamTest, ReadTextAsTextIsItsStringAsText) {
+  std::string longUtf8;
+  for (int i = 0; i < 5000; ++i) {
+    longUtf8 += i % 7 == 0 ? "\xF0\x9F\x98\x80" : "a\xE4\xB8\xAD";  // U+1F600, a U+4E2D
+  }
+  std::string longUtf16;
+  for (int i = 0; i < 9000; ++i) {
+    longUtf16 += i % 5 == 0 ? std::string("\x3D\xD8\x00\xDE", 4) : std::string("-\0", 2);
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string charset;
+  };
+  const Case cases[] = {
+      {"utf-8", "caf\xC3\xA9 \xE4\xB8\xAD \xE2\x82\xAC", u"utf-8"},
+      {"utf-8 byte-order mark", "\xEF\xBB\xBFok", u"utf-8"},
+      {"invalid utf-8", "\xFF\xFEx\xE4\xB8", u"utf-8"},
+      {"a NUL ends the text", std::string("a\0b", 3), u"utf-8"},
+      {"long utf-8 with pairs", longUtf8, u"utf-8"},
+      {"long utf-16le with pairs", longUtf16, u"utf-16le"},
+      {"lone surrogates", std::string("\x3D\xD8\x61\x00\x00\xDE", 6), u"utf-16le"},
+      {"big5", "\xA4\xA4\xA4\xE5", u"big5"},
+      {"latin1", "caf\xE9", u"latin1"},
+      {"shift_jis", "\x93\xFA", u"shift_jis"},
+      {"code page 936 as the stream starts", "\xD6\xD0\x80", u"no-such-charset"},
+      {"empty", "", u"utf-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stream.PutProperty("Type", Variant::Number(1));
+    stream.CallMethod("Open");
+    stream.CallMethod("Write", {Variant::FromBytes(Bytes(c.bytes.data(), c.bytes.size()))});
+    stream.PutProperty("Position", Variant::Number(0));
+    stream.PutProperty("Type", Variant::Number(2));
+    stream.PutProperty("Charset", Variant::String(c.charset));
+    const Variant string = stream.CallMethod("ReadText");
+    ASSERT_NE(string.StringValue(), nullptr);
+    EXPECT_EQ(stream.GetNumber("Position"), static_cast<double>(c.bytes.size()));
+    stream.PutProperty("Position", Variant::Number(0));
+    EXPECT_EQ(stream.CallText("ReadText"), string.ToText());
+    EXPECT_EQ(stream.GetNumber("Position"), static_cast<double>(c.bytes.size()));
+    stream.CallMethod("Close");
+  }
+  stream.PutProperty("Type", Variant::Number(1));
+  stream.CallMethod("Open");
+  EXPECT_EQ(stream.CallText("ReadText"), Text());  // a byte stream gives no text
+}
+
+// The stream keeps the array that it was given, yet writing over it later changes only the
+// stream.
+TEST_F(AdodbStreamTest, WritingOverLeavesTheGivenArrayAsItWas) {
+  const Variant given = Variant::FromBytes(Bytes("abcdef", 6));
+  stream.PutProperty("Type", Variant::Number(1));
+  stream.CallMethod("Open");
+  stream.CallMethod("Write", {given});
+  stream.PutProperty("Position", Variant::Number(4));
+  stream.CallMethod("Write", {Variant::FromBytes(Bytes("XYZ", 3))});
+  EXPECT_EQ(*given.BytesValue(), Bytes("abcdef", 6));
+  EXPECT_EQ(stream.GetNumber("Size"), 7);
+  stream.PutProperty("Position", Variant::Number(0));
+  stream.PutProperty("Type", Variant::Number(2));
+  EXPECT_EQ(stream.CallText("ReadText"), Text("abcdXYZ"));
+  stream.CallMethod("Close");
+  stream.CallMethod("Open");
+  EXPECT_EQ(stream.GetNumber("Size"), 0);
+}
+
 TEST_F(AdodbStreamTest, RefusesCallsOutOfPlace) {
   const Variant bytes = Variant::FromBytes(Bytes("ab", 2));
   struct Case {
