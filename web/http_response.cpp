@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,25 +25,31 @@ constexpr std::uint32_t kMaxReadCount = 16u << 20;
 constexpr int kStatusStart = 10;  // after "HTTP/1.1 "
 const Text kLocationPrefix = "Location: ";
 
-// Every read is appended to the one body, so a large body is held once while it arrives. A
-// failed read keeps what came before it.
+// Every read is appended to the one body, so a large body is held once while it arrives; it is
+// sized once from the length the response announces. A failed read keeps what came before it.
 Bytes ReadBody(HINTERNET request, Text& statusOut) {
   const WinHttpApi& api = WinHttp();
   Bytes body;
-  std::vector<std::uint8_t> readBuffer;
+  body.Reserve(static_cast<std::size_t>(WinHttpBodySizeHint(request)));
+  // The read buffer's bytes past what a read gives are never looked at, so it is not zero-filled.
+  std::unique_ptr<std::uint8_t[]> readBuffer;
+  std::uint32_t readBufferSize = 0;
   for (;;) {
     std::uint32_t available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) {
       return body;
     }
     const std::uint32_t count = std::min(available, kMaxReadCount);
-    readBuffer.assign(count, 0);
+    if (count > readBufferSize) {
+      readBuffer.reset(new std::uint8_t[count]);
+      readBufferSize = count;
+    }
     std::uint32_t countRead = 0;
-    if (!api.WinHttpReadData(request, readBuffer.data(), count, &countRead)) {
+    if (!api.WinHttpReadData(request, readBuffer.get(), count, &countRead)) {
       statusOut = FailureText(FetchFailure::kReadData);
       return body;
     }
-    body.Append(readBuffer.data(), std::min(countRead, count));
+    body.Append(readBuffer.get(), std::min(countRead, count));
   }
 }
 

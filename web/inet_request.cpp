@@ -209,6 +209,7 @@ class InetCall {
   // The layer reports 0 bytes at the end of the body and on a failed read alike.
   Bytes ReadBody(HINTERNET request) const {
     Bytes body;
+    body.Reserve(static_cast<std::size_t>(InternetBodySizeHint(request)));
     Bytes buffer = ZeroBytes(kReadSize);
     std::uint32_t readCount = 0;
     do {

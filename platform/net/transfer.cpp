@@ -411,6 +411,16 @@ ReadStatus Transfer::Read(void* buffer, std::size_t size, std::size_t* got) {
   return status;
 }
 
+std::uint64_t Transfer::ExpectedBodySize() const {
+  curl_off_t length = -1;
+  if (phase_ != Phase::kHead || method_ == "HEAD" ||
+      Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length <= 0) {
+    return 0;
+  }
+  return std::min(static_cast<std::uint64_t>(length), kMaxBodyBytes);
+}
+
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
   return static_cast<Transfer*>(self)->TakeHeaderLine(std::string_view(data, size * count));
 }

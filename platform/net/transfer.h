@@ -102,6 +102,9 @@ class Transfer {
   ReadStatus WaitForBody(std::size_t* available);
   // Up to `size` bytes of the body into `buffer`, waiting for them when none are held.
   ReadStatus Read(void* buffer, std::size_t size, std::size_t* got);
+  // The body length the final head announces, at most kMaxBodyBytes; 0 when it names none. A
+  // hint for sizing a buffer once, never a promise of what arrives.
+  std::uint64_t ExpectedBodySize() const;
 
   // The final response's head: status line first, one CR LF line each, an empty line last.
   const std::string& RawHead() const { return finalHead_; }

@@ -105,3 +105,12 @@ bool QueryHeaders(HINTERNET handle, std::uint32_t infoLevel, const char16_t*, vo
 }
 
 }  // namespace zandrel::winhttp
+
+namespace zandrel {
+
+std::uint64_t WinHttpBodySizeHint(HINTERNET handle) {
+  winhttp::Request* request = winhttp::Received(handle);
+  return request != nullptr ? request->transfer->ExpectedBodySize() : 0;
+}
+
+}  // namespace zandrel

@@ -93,6 +93,10 @@ struct WinHttpApi {
 const WinHttpApi& WinHttp();
 const WinHttpApi& RealWinHttp();
 
+// Not a WinHTTP function: the body length a received response announces (at most the 256 MiB
+// body limit), 0 when it names none, so that a reader can size its body once.
+std::uint64_t WinHttpBodySizeHint(HINTERNET request);
+
 // Puts `api` in force for its lifetime (tests only: a wrapped entry makes one call fail).
 class ScopedWinHttpApi {
  public:

@@ -101,3 +101,12 @@ bool QueryInfo(HINTERNET handle, std::uint32_t infoLevel, void* buffer, std::uin
 }
 
 }  // namespace zandrel::wininet
+
+namespace zandrel {
+
+std::uint64_t InternetBodySizeHint(HINTERNET handle) {
+  wininet::Request* request = wininet::Received(handle);
+  return request != nullptr ? request->transfer->ExpectedBodySize() : 0;
+}
+
+}  // namespace zandrel

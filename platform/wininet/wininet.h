@@ -50,6 +50,10 @@ struct WinInetApi {
 const WinInetApi& WinInet();
 const WinInetApi& RealWinInet();
 
+// Not a WinINet function: the body length a received response announces (at most the 256 MiB
+// body limit), 0 when it names none, so that a reader can size its body once.
+std::uint64_t InternetBodySizeHint(HINTERNET request);
+
 class ScopedWinInetApi {
  public:
   explicit ScopedWinInetApi(const WinInetApi& api);

@@ -294,6 +294,43 @@ TEST(TransferTest, BodyIsHeldInABoundedBufferAndStopsAtTheLimit) {
   EXPECT_LE(mostHeld, 2 * kBodyBufferBytes);
 }
 
+// A hint for sizing a buffer: the final head's Content-Length, never past the body limit, and 0
+// where no length is named or no body follows.
+TEST(TransferTest, ExpectedBodySizeIsTheAnnouncedLengthWithinTheLimit) {
+  struct Case {
+    const char* name;
+    std::string method;
+    std::string head;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {"announced", "GET", kOkHead + "0123456789", 10},
+      {"chunked", "GET", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 0},
+      {"to the end of the connection", "GET", "HTTP/1.1 200 OK\r\n\r\nabc", 0},
+      {"past the limit", "GET", "HTTP/1.1 200 OK\r\nContent-Length: 999999999999\r\n\r\nab",
+       kMaxBodyBytes},
+      {"HEAD", "HEAD", kOkHead, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(Script{ts::Send(c.head)});
+    TransferRequest request = Get(server.Url("/"));
+    request.method = c.method;
+    Transfer transfer(std::move(request));
+    EXPECT_EQ(transfer.ExpectedBodySize(), 0u);
+    ASSERT_TRUE(transfer.Send());
+    ASSERT_TRUE(transfer.ReceiveHead());
+    EXPECT_EQ(transfer.ExpectedBodySize(), c.expected);
+  }
+  LoopbackServer target(Script{ts::Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi")});
+  LoopbackServer first(Script{ts::Send("HTTP/1.1 302 Found\r\nLocation: " + target.Url("/") +
+                                       "\r\nContent-Length: 5\r\n\r\nmoved")});
+  Transfer redirected(Get(first.Url("/")));
+  ASSERT_TRUE(redirected.Send());
+  ASSERT_TRUE(redirected.ReceiveHead());
+  EXPECT_EQ(redirected.ExpectedBodySize(), 2u);  // of the final response
+}
+
 TEST(TransferTest, RawHeadIsTheFinalResponsesInCrLfLines) {
   LoopbackServer target(
       Script{ts::Send("HTTP/1.1 100 Continue\r\n\r\n"
