@@ -1,6 +1,7 @@
 // GbkToUtf16 and Utf16ToGbk: the two-call pattern over the system's code-page conversions.
 #include "web/gbk_utf16.h"
 
+#include <bit>
 #include <climits>
 
 #include "platform/codepage/codepage.h"
@@ -8,14 +9,9 @@
 namespace zandrel {
 namespace {
 
-Bytes LittleEndianBytes(const std::u16string& units) {
-  std::vector<std::uint8_t> bytes(2 * units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    bytes[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
-  }
-  return Bytes(std::move(bytes));
-}
+// The buffer's bytes are the UTF-16 code units themselves, low byte first, as on the machines
+// this runs on: the conversion writes them in place.
+static_assert(std::endian::native == std::endian::little);
 
 }  // namespace
 
@@ -35,12 +31,11 @@ Bytes GbkToUtf16(const Text& text, bool dropTerminator) {
   if (count == 0) {
     return {};
   }
-  std::u16string buffer(static_cast<std::size_t>(count), u'\0');
-  MultiByteToWideChar(kCodePage936, 0, text.c_str(), -1, buffer.data(), count);
-  if (dropTerminator) {
-    buffer.pop_back();
-  }
-  return LittleEndianBytes(buffer);
+  const int unitBytes = static_cast<int>(sizeof(char16_t));
+  Bytes buffer = ZeroBytes(unitBytes * count);
+  MultiByteToWideChar(kCodePage936, 0, text.c_str(), -1, reinterpret_cast<char16_t*>(buffer.data()),
+                      count);
+  return dropTerminator ? LeftBytes(buffer, unitBytes * (count - 1)) : buffer;
 }
 
 Text Utf16ToGbk(const Bytes& bytes) {
