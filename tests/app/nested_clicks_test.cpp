@@ -1,6 +1,7 @@
 // Clicks made while a load waits for its page: handled inside the load where the page request
 // processes pending messages, a save with the previous load's address, a close that leaves the
 // load nothing to show its cover in.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,40 @@ TEST_F(NestedClicksTest, AWindowClosedWhileThePageIsAwaitedGetsNoPictureAndThePr
   EXPECT_EQ(seen.srcUrl, Text(Src("2")));
   EXPECT_EQ(site_.Targets(),
             (std::vector<std::string>{CoverSite::PageTarget("2"), ImageTarget("2")}));
+}
+
+// A page just under the body limit that declares utf-8, loaded with three more loads of it queued:
+// each runs nested inside the one before, each holding its own page, and the window still
+// answers afterwards. What it costs in memory is measured by bench/hostile.
+TEST_F(NestedClicksTest, AHugePageWithThreeQueuedLoadsLeavesTheWindowUsable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a gigabyte of page bodies is for the normal build";
+#else
+  constexpr std::size_t kPiece = 1 << 20;
+  constexpr std::size_t kPieces = 255;
+  std::string first = "<html><head><meta charset=utf-8></head>" +
+                      CoverPage({{Src("1"), Full("1")}}) + "<p>\xE6\xAD\x8C\xE5\x8D\x95</p>";
+  first.resize(kPiece, ' ');
+  const std::string filler(kPiece, 'x');
+  site_.Serve(CoverSite::PageTarget("huge"),
+              Script{Send(ResponseHead(200, "OK",
+                                       {"Content-Type: text/html",
+                                        "Content-Length: " + std::to_string(kPiece * kPieces)}) +
+                          first),
+                     Repeat(filler, kPieces - 1)});
+  for (int i = 0; i < 3; ++i) {
+    Post(Unit("按钮1"), "click");
+  }
+  Load("huge");
+  const std::vector<std::string> targets = site_.Targets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), CoverSite::PageTarget("huge")), 4);
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), ImageTarget("1")), 4);
+  EXPECT_TRUE(ShowsOnly(Unit("图片框1"), kFirst));
+
+  Load("2");
+  EXPECT_TRUE(ShowsOnly(Unit("图片框1"), kSecond));
+  EXPECT_EQ(srcUrl, Text(Src("2")));
+#endif
 }
 
 }  // namespace
