@@ -1,8 +1,6 @@
 // Finding a sought text only where a character begins, counting characters from the scan start.
 #include "platform/text/occurrence_scan.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/text/characters.h"
@@ -13,23 +11,6 @@ namespace {
 using characters::ByteAt;
 using characters::FoldAsciiLetter;
 using characters::IsLeadByte;
-
-constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-
-std::uint64_t LoadWord(std::string_view text, std::size_t at) {
-  std::uint64_t word;
-  std::memcpy(&word, text.data() + at, sizeof word);
-  return word;
-}
-
-// Bytes from the start of the word up to and including its last byte below 0x80 (given one).
-std::size_t UpToLastAsciiByte(std::uint64_t asciiTopBits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(63 - std::countl_zero(asciiTopBits)) / 8 + 1;
-  } else {
-    return static_cast<std::size_t>(8 - std::countr_zero(asciiTopBits) / 8);
-  }
-}
 
 std::vector<std::size_t> BordersOf(std::string_view sought) {
   std::vector<std::size_t> border(sought.size(), 0);
@@ -46,80 +27,47 @@ std::vector<std::size_t> BordersOf(std::string_view sought) {
   return border;
 }
 
-std::string Folded(std::string_view bytes, Case letterCase) {
+std::string Folded(std::string_view bytes) {
   std::string folded(bytes);
-  if (letterCase == Case::kInsensitive) {
-    for (char& byte : folded) {
-      byte = static_cast<char>(FoldAsciiLetter(static_cast<unsigned char>(byte)));
-    }
+  for (char& byte : folded) {
+    byte = static_cast<char>(FoldAsciiLetter(static_cast<unsigned char>(byte)));
   }
   return folded;
 }
 
 }  // namespace
 
-void BoundaryWalk::StartAt(std::string_view text, std::size_t from) {
-  text_ = text;
-  at_ = from;
-}
-
-std::size_t BoundaryWalk::Reach(std::size_t offset) {
-  // Eight bytes at a time where that is safe: a word of ASCII bytes is eight characters, a word
-  // of lead and second bytes only is four, and after any byte below 0x80 a character begins,
-  // since such a byte is either a character or the end of one.
-  while (at_ + 8 <= offset) {
-    const std::uint64_t top = LoadWord(text_, at_) & kTopBits;
-    if (top == 0 || top == kTopBits) {
-      at_ += 8;
-    } else {
-      at_ += UpToLastAsciiByte(top ^ kTopBits);
-    }
-  }
-  while (at_ < offset) {
-    at_ += IsLeadByte(ByteAt(text_, at_)) ? 2 : 1;
-  }
-  return at_;
-}
-
 OccurrenceScan::OccurrenceScan(std::string_view text, std::string_view sought, Case letterCase)
-    : text_(text),
-      sought_(Folded(sought, letterCase)),
-      letterCase_(letterCase),
-      border_(BordersOf(sought_)) {
-  StartAt(0);
-}
+    : foldedText_(letterCase == Case::kInsensitive ? Folded(text) : std::string()),
+      text_(letterCase == Case::kInsensitive ? std::string_view(foldedText_) : text),
+      sought_(letterCase == Case::kInsensitive ? Folded(sought) : std::string(sought)),
+      border_(BordersOf(sought_)) {}
 
 void OccurrenceScan::StartAt(std::size_t from) {
   next_ = from;
   matched_ = 0;
-  boundaries_.StartAt(text_, from);
+  boundary_ = from;
 }
 
 std::size_t OccurrenceScan::Next() {
   for (std::size_t at = NextAnywhere(); at != kNone; at = NextAnywhere()) {
-    if (boundaries_.Reach(at) == at) {
+    if (BeginsCharacter(at)) {
       return at;
     }
   }
   return kNone;
 }
 
-unsigned char OccurrenceScan::Normalised(std::size_t at) const {
-  const unsigned char byte = ByteAt(text_, at);
-  return letterCase_ == Case::kInsensitive ? FoldAsciiLetter(byte) : byte;
-}
-
-// The next occurrence of the bytes wherever it begins.
+// The next occurrence of the bytes wherever it begins. With nothing matched yet, the library's
+// search finds it many bytes at a time where the automaton reads one (memmem: the standard
+// library's find can be quadratic). After an occurrence the automaton goes on from the state it
+// leaves, as searching again from the byte after it would read the same bytes again for every
+// overlapping or mid-character occurrence.
 std::size_t OccurrenceScan::NextAnywhere() {
   const std::size_t length = sought_.size();
-  while (true) {
-    if (matched_ == 0 && letterCase_ == Case::kSensitive) {
-      // With nothing matched yet the library's search is exact and linear; the automaton then
-      // goes on from the state the occurrence leaves, so no byte is read twice.
-      const void* hit =
-          next_ + length <= text_.size()
-              ? memmem(text_.data() + next_, text_.size() - next_, sought_.data(), length)
-              : nullptr;
+  while (next_ < text_.size()) {
+    if (matched_ == 0) {
+      const void* hit = memmem(text_.data() + next_, text_.size() - next_, sought_.data(), length);
       if (hit == nullptr) {
         next_ = text_.size();
         return kNone;
@@ -129,17 +77,11 @@ std::size_t OccurrenceScan::NextAnywhere() {
       matched_ = border_[length - 1];
       return at;
     }
-    if (matched_ == 0) {
-      next_ = SkipToPossibleStart(next_);
-    }
-    if (next_ >= text_.size()) {
-      return kNone;
-    }
-    const unsigned char byte = Normalised(next_++);
-    while (matched_ > 0 && static_cast<unsigned char>(sought_[matched_]) != byte) {
+    const char byte = text_[next_++];
+    while (matched_ > 0 && sought_[matched_] != byte) {
       matched_ = border_[matched_ - 1];
     }
-    if (static_cast<unsigned char>(sought_[matched_]) == byte) {
+    if (sought_[matched_] == byte) {
       ++matched_;
     }
     if (matched_ == length) {
@@ -147,34 +89,21 @@ std::size_t OccurrenceScan::NextAnywhere() {
       return next_ - length;
     }
   }
+  return kNone;
 }
 
-// The first offset at or after `from` holding the sought text's first byte in either letter
-// case, the text's end when there is none.
-std::size_t OccurrenceScan::SkipToPossibleStart(std::size_t from) {
-  const auto first = static_cast<unsigned char>(sought_[0]);
-  const std::size_t lower = NextFirstByte(from, first, lowerFrom_, lowerAt_);
-  if (first < 'a' || first > 'z') {
-    return lower;
+// A character begins after every byte below 0x80, so only the run of bytes of 0x80 and above
+// just before `at` decides: an even run is whole characters. Offsets asked about only grow, so
+// the run is never read back past the last offset answered, and each byte is read once; walking
+// forward character by character instead waits on every byte read and misses the speed goal.
+bool OccurrenceScan::BeginsCharacter(std::size_t at) {
+  std::size_t run = 0;
+  while (at - run > boundary_ && IsLeadByte(ByteAt(text_, at - run - 1))) {
+    ++run;
   }
-  const auto upper = static_cast<unsigned char>(first - ('a' - 'A'));
-  return std::min(lower, NextFirstByte(from, upper, upperFrom_, upperAt_));
-}
-
-// Remembers each answer, so that the search for the letter in its other case does not read the
-// same stretch of text again and again.
-std::size_t OccurrenceScan::NextFirstByte(std::size_t from, unsigned char byte,
-                                          std::size_t& cacheFrom, std::size_t& cacheAt) const {
-  const bool cacheHolds = cacheFrom != kNone && cacheFrom <= from && cacheAt >= from;
-  if (!cacheHolds) {
-    const void* hit =
-        from < text_.size() ? std::memchr(text_.data() + from, byte, text_.size() - from) : nullptr;
-    cacheFrom = from;
-    cacheAt = hit == nullptr
-                  ? text_.size()
-                  : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
-  }
-  return cacheAt;
+  const bool begins = run % 2 == 0;
+  boundary_ = begins ? at : at + 1;
+  return begins;
 }
 
 }  // namespace zandrel

@@ -10,25 +10,8 @@
 
 namespace zandrel {
 
-// Which offsets of a text begin a character, counted from a chosen start, found by walking
-// forward only: each byte is looked at once however many offsets are asked about.
-class BoundaryWalk {
- public:
-  void StartAt(std::string_view text, std::size_t from);
-
-  // The first character boundary at or after `offset` (offset itself or the byte after it).
-  // Offsets asked about must not decrease between two starts.
-  std::size_t Reach(std::size_t offset);
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
 // The occurrences of a non-empty sought text that begin at character boundaries, in increasing
-// order, overlapping ones included. Linear in text plus sought: a string-matching automaton
-// (its state carried from one occurrence to the next) with a fast skip over text that cannot
-// begin a match, and a boundary walk that only moves forward.
+// order, overlapping ones included. Linear in text plus sought however either repeats itself.
 class OccurrenceScan {
  public:
   static constexpr std::size_t kNone = std::string_view::npos;
@@ -44,20 +27,17 @@ class OccurrenceScan {
 
  private:
   std::size_t NextAnywhere();
-  std::size_t SkipToPossibleStart(std::size_t from);
-  std::size_t NextFirstByte(std::size_t from, unsigned char byte, std::size_t& cacheFrom,
-                            std::size_t& cacheAt) const;
-  unsigned char Normalised(std::size_t at) const;
+  bool BeginsCharacter(std::size_t at);
 
+  // With letter case ignored, text and sought are searched with their letters folded, so that
+  // one exact search serves both cases; the copy is no larger than the result Replace builds.
+  std::string foldedText_;
   std::string_view text_;
-  std::string sought_;  // letters folded when letter case is ignored
-  Case letterCase_;
+  std::string sought_;
   std::vector<std::size_t> border_;  // border_[k]: longest proper border of sought_[0..k]
   std::size_t next_ = 0;             // the next text byte the automaton reads
   std::size_t matched_ = 0;          // how many bytes of sought_ end at next_
-  BoundaryWalk boundaries_;
-  // Where the first sought byte, in either letter case, next stands (searched from ...From).
-  std::size_t lowerFrom_ = kNone, lowerAt_ = kNone, upperFrom_ = kNone, upperAt_ = kNone;
+  std::size_t boundary_ = 0;         // a character boundary at or before every offset asked about
 };
 
 }  // namespace zandrel
