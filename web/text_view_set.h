@@ -10,7 +10,10 @@
 namespace zandrel {
 
 // Open addressing over views: the bytes stay where they are, so whatever the views point into
-// must outlive the set and not move.
+// must outlive the set and not move. Kept over std::unordered_set<std::string_view>: its node
+// per text and bucket chains made merging 100,000 cookies into a jar of as many take about 1.4
+// times as long, too near the merge's 100 ms goal; one flat table, probed once per text with
+// its slots fetched ahead, keeps well within it.
 class TextViewSet {
  public:
   // Room for `expected` elements without growing.
