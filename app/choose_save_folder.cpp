@@ -9,7 +9,7 @@
 namespace zandrel {
 
 void ChooseSaveFolder() {
-  SetEditBoxContent(kFolderBox, BrowseForFolder(Gbk("另存为")));
+  SetEditBoxContent(kFolderBox, BrowseForFolder(TextFromUtf8("另存为")));
 }
 
 }  // namespace zandrel

@@ -19,16 +19,17 @@ namespace {
 Text CoverHeaders() {
   const Text host(kWebHost);
   const Text lines[] = {
-      Gbk("Accept: text/html, application/xhtml+xml, */*"),
-      Gbk("Referer: http://") + host + Gbk("/"),
-      Gbk("Accept-Language: zh-CN"),
-      Gbk("User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
-      Gbk("Host: ") + host,
-      Gbk("Connection: Keep-Alive"),
+      TextFromUtf8("Accept: text/html, application/xhtml+xml, */*"),
+      TextFromUtf8("Referer: http://") + host + TextFromUtf8("/"),
+      TextFromUtf8("Accept-Language: zh-CN"),
+      TextFromUtf8(
+          "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"),
+      TextFromUtf8("Host: ") + host,
+      TextFromUtf8("Connection: Keep-Alive"),
   };
   Text block;
   for (const Text& line : lines) {
-    block += block.empty() ? line : Gbk("\r\n") + line;
+    block += block.empty() ? line : TextFromUtf8("\r\n") + line;
   }
   return block;
 }
@@ -41,17 +42,18 @@ constexpr int kFragmentLength = 4;
 
 void LoadCover() {
   if (EditBoxContent(kLinkBox) == Text()) {
-    ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+    ShowMessageBox(TextFromUtf8("请输入链接"), TextFromUtf8("提示："));
     return;
   }
   pageUrl = ReplaceAt(EditBoxContent(kLinkBox), kFragmentStart, kFragmentLength);
 
   const Text coverHeaders = CoverHeaders();
   pageText = HttpFetch(pageUrl, {.headers = &coverHeaders});
-  pageText = TextBetween(pageText, Gbk("<div class=\"cover u-cover u-cover-dj\">\n"),
-                         Gbk("<span class=\"msk\">"));
+  pageText = TextBetween(pageText, TextFromUtf8("<div class=\"cover u-cover u-cover-dj\">\n"),
+                         TextFromUtf8("<span class=\"msk\">"));
 
-  coverRegex->Execute(Gbk("img src=\"(.*?)\" class=\"j-img\" data-src=\"(.*?)\""), pageText);
+  coverRegex->Execute(TextFromUtf8("img src=\"(.*?)\" class=\"j-img\" data-src=\"(.*?)\""),
+                      pageText);
   const int matchCount = coverRegex->MatchCount();
   for (matchIndex = 1; matchIndex <= matchCount; ++matchIndex) {
     srcUrl = coverRegex->SubmatchText(matchIndex, 1);

@@ -64,14 +64,15 @@ UnitDescription PictureBox(std::string_view name, Rect geometry) {
 }
 
 Text LinkFormatCaption() {
-  return Gbk("链接格式：http://") + Text(kWebHost) + Gbk("/#/m/playlist?id=92297038");
+  return TextFromUtf8("链接格式：http://") + Text(kWebHost) +
+         TextFromUtf8("/#/m/playlist?id=92297038");
 }
 
 }  // namespace
 
 WindowDescription MainWindowDescription() {
   WindowDescription window;
-  window.title = Gbk("Zandrel   By：Quorbel");
+  window.title = TextFromUtf8("Zandrel   By：Quorbel");
   // The outer 423 x 352 less the fixed frame around the client area.
   window.clientWidth = 417;
   window.clientHeight = 323;
@@ -79,22 +80,22 @@ WindowDescription MainWindowDescription() {
   window.outerHeight = 352;
   window.icon = IconFile();
   window.units = {
-      Label("透明标签5", {216, 224, 192, 24}, Gbk("加载成功左侧的图会变化"), kNavy, H::kCentre,
-            V::kCentre),
-      Label("透明标签4", {214, 248, 192, 24}, Gbk("不选择保存路径默认保存到桌面"), kMagenta,
+      Label("透明标签5", {216, 224, 192, 24}, TextFromUtf8("加载成功左侧的图会变化"), kNavy,
             H::kCentre, V::kCentre),
-      Label("透明标签3", {224, 272, 184, 24}, Gbk("有些封面的分辨率不是1024x1024\r\n"), kPurple,
-            H::kLeft, V::kCentre),
+      Label("透明标签4", {214, 248, 192, 24}, TextFromUtf8("不选择保存路径默认保存到桌面"),
+            kMagenta, H::kCentre, V::kCentre),
+      Label("透明标签3", {224, 272, 184, 24}, TextFromUtf8("有些封面的分辨率不是1024x1024\r\n"),
+            kPurple, H::kLeft, V::kCentre),
       Label("透明标签2", {8, 48, 376, 16}, LinkFormatCaption(), kRed, H::kCentre, V::kCentre),
-      Button("按钮4", {328, 72, 64, 24}, Gbk("另存为"), &ChooseSaveFolder),
+      Button("按钮4", {328, 72, 64, 24}, TextFromUtf8("另存为"), &ChooseSaveFolder),
       EditBox(kFolderBox, {8, 72, 296, 24}),
-      Label("透明标签1", {216, 296, 200, 16}, Gbk("提示：保存图片可能稍有卡顿现象。"), kRed,
-            H::kRight, V::kBottom),
-      Button("按钮3", {272, 176, 80, 40}, Gbk("保存1024x1024"), &SaveLargeCover),
-      Button("按钮2", {272, 136, 80, 32}, Gbk("保存200x200"), &SaveSmallCover),
+      Label("透明标签1", {216, 296, 200, 16}, TextFromUtf8("提示：保存图片可能稍有卡顿现象。"),
+            kRed, H::kRight, V::kBottom),
+      Button("按钮3", {272, 176, 80, 40}, TextFromUtf8("保存1024x1024"), &SaveLargeCover),
+      Button("按钮2", {272, 136, 80, 32}, TextFromUtf8("保存200x200"), &SaveSmallCover),
       PictureBox(kCoverBox, {8, 112, 200, 200}),
       EditBox(kLinkBox, {8, 16, 296, 24}),
-      Button("按钮1", {328, 16, 64, 24}, Gbk("加载"), &LoadCover),
+      Button("按钮1", {328, 16, 64, 24}, TextFromUtf8("加载"), &LoadCover),
   };
   return window;
 }

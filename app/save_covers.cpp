@@ -36,7 +36,7 @@ bool IsDoubleByteCharacter(unsigned char first, unsigned char second) {
 // stands; a backslash stays only as the second byte of a double-byte character, where it is no
 // backslash.
 Text FileStem(const Text& address, const Text& stemEnd) {
-  std::string stem = TextBetween(address, Gbk("==/"), stemEnd).str();
+  std::string stem = TextBetween(address, TextFromUtf8("==/"), stemEnd).str();
   for (std::size_t at = 0; at < stem.size(); ++at) {
     const auto byte = static_cast<unsigned char>(stem[at]);
     if (at + 1 < stem.size() &&
@@ -74,18 +74,18 @@ void SaveCover(const CoverSave& save) {
 
 void SaveSmallCover() {
   SaveCover({.address = srcUrl,
-             .stemEnd = Gbk(".jpg?param=200y200"),
+             .stemEnd = TextFromUtf8(".jpg?param=200y200"),
              .stem = stem200,
              .bytes = bytes200,
-             .suffix = Gbk("200x200.jpg")});
+             .suffix = TextFromUtf8("200x200.jpg")});
 }
 
 void SaveLargeCover() {
   SaveCover({.address = dataSrcUrl,
-             .stemEnd = Gbk(".jpg"),
+             .stemEnd = TextFromUtf8(".jpg"),
              .stem = stem1024,
              .bytes = bytes1024,
-             .suffix = Gbk("1024x1024.jpg")});
+             .suffix = TextFromUtf8("1024x1024.jpg")});
 }
 
 }  // namespace zandrel

@@ -53,7 +53,7 @@ std::unique_ptr<RegexObject> RegexObject::Copy() const {
 
 bool RegexObject::Execute(const Text& pattern, const Text& subject,
                           const RegexExecuteOptions& options) {
-  static const Text kQuoteMarker = Gbk("#引号");
+  static const Text kQuoteMarker = TextFromUtf8("#引号");
   regExp.Release();
   matches.Release();
   regExp.CreateObject("VBScript.RegExp");

@@ -8,7 +8,7 @@ namespace {
 
 // Markers are written by hand, where a double quote would need escaping; this stands for one.
 Text WithQuotes(const Text& marker) {
-  static const Text kQuoteStandIn = Gbk("#引号");
+  static const Text kQuoteStandIn = TextFromUtf8("#引号");
   return Replace(marker, kQuoteStandIn, "\"", 1, -1, Case::kSensitive);
 }
 

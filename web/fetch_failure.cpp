@@ -50,7 +50,7 @@ FailureRow RowOf(FetchFailure failure) {
 }  // namespace
 
 Text FailureText(FetchFailure failure) {
-  return Gbk(RowOf(failure).utf8Text);
+  return TextFromUtf8(RowOf(failure).utf8Text);
 }
 
 int ExitProcessingCount(FetchFailure failure) {

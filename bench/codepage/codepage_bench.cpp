@@ -18,7 +18,7 @@ enum class Kind { kMostlyAscii, kMostlyDoubleByte };
 // A page of markup with a Chinese word now and then, or Chinese with a little markup.
 std::string Page(Kind kind) {
   const std::string ascii = "<div class=\"cover\"><img src=\"/p/12345.jpg\" alt=\"x\"></div>\n";
-  const std::string chinese = Gbk("歌单封面中文").str();
+  const std::string chinese = TextFromUtf8("歌单封面中文").str();
   std::string page;
   page.reserve(kPageSize + 256);
   while (page.size() < kPageSize) {

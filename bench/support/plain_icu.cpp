@@ -25,7 +25,7 @@ UConverter* Utf8() {
   return converter;
 }
 
-UConverter* Gbk() {
+UConverter* TextFromUtf8() {
   static UConverter* const converter = Open("windows-936-2000");
   return converter;
 }
@@ -39,18 +39,18 @@ std::size_t IcuUtf8ToGbk(std::string_view utf8) {
   const int32_t units = ucnv_toUChars(Utf8(), wide.get(), length + 1, utf8.data(), length, &error);
   const auto capacity = 2 * static_cast<std::size_t>(units) + 1;
   const std::unique_ptr<char[]> gbk(new char[capacity]);
-  const int32_t bytes =
-      ucnv_fromUChars(Gbk(), gbk.get(), static_cast<int32_t>(capacity), wide.get(), units, &error);
+  const int32_t bytes = ucnv_fromUChars(TextFromUtf8(), gbk.get(), static_cast<int32_t>(capacity),
+                                        wide.get(), units, &error);
   return U_SUCCESS(error) ? static_cast<std::size_t>(bytes) : 0;
 }
 
 std::size_t IcuGbkToUtf16Queried(std::string_view gbk) {
   const auto length = static_cast<int32_t>(gbk.size());
   UErrorCode error = U_ZERO_ERROR;
-  const int32_t units = ucnv_toUChars(Gbk(), nullptr, 0, gbk.data(), length, &error);
+  const int32_t units = ucnv_toUChars(TextFromUtf8(), nullptr, 0, gbk.data(), length, &error);
   error = U_ZERO_ERROR;
   const std::unique_ptr<UChar[]> wide(new UChar[static_cast<std::size_t>(units) + 1]);
-  ucnv_toUChars(Gbk(), wide.get(), units + 1, gbk.data(), length, &error);
+  ucnv_toUChars(TextFromUtf8(), wide.get(), units + 1, gbk.data(), length, &error);
   return U_SUCCESS(error) ? static_cast<std::size_t>(units) : 0;
 }
 
@@ -58,7 +58,8 @@ std::size_t IcuGbkToUtf16Once(std::string_view gbk) {
   const auto length = static_cast<int32_t>(gbk.size());
   const std::unique_ptr<UChar[]> wide(new UChar[gbk.size() + 1]);
   UErrorCode error = U_ZERO_ERROR;
-  const int32_t units = ucnv_toUChars(Gbk(), wide.get(), length + 1, gbk.data(), length, &error);
+  const int32_t units =
+      ucnv_toUChars(TextFromUtf8(), wide.get(), length + 1, gbk.data(), length, &error);
   return U_SUCCESS(error) ? static_cast<std::size_t>(units) : 0;
 }
 

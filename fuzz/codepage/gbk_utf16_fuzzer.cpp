@@ -92,7 +92,7 @@ void FuzzGbk(std::string_view payload, bool nulTerminated, int capacity) {
   Expect(text.empty() ? utf16.empty() : utf16.size() >= 2, "the terminator is there");
   if (!HasReplacement(ReferenceDecode(text.view()))) {
     Expect(Utf16ToGbk(utf16) == text, "valid GBK round-trips through UTF-16 bytes");
-    Expect(GbkFromUtf8(Utf8FromGbk(text)) == text, "valid GBK round-trips through UTF-8");
+    Expect(TextFromUtf8(Utf8FromText(text)) == text, "valid GBK round-trips through UTF-8");
   }
 }
 
@@ -131,7 +131,7 @@ void FuzzUtf16(std::string_view payload, std::uint8_t flags, int capacity) {
     Expect(gbk == Text(std::string_view(bytes.get(), static_cast<std::size_t>(size))),
            "Utf16ToGbk gives the conversion up to its first NUL");
   }
-  (void)GbkFromUtf16(units);
+  (void)TextFromU16String(units);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace zandrel {
 namespace {
 
 constexpr UChar32 kReplacementCharacter = 0xFFFD;
-// What GbkFromUtf16Pieces encodes at a time.
+// What TextFromU16Pieces encodes at a time.
 constexpr std::size_t kPieceUnits = 8192;
 
 // A GBK byte gives at most one UTF-16 code unit, a code unit at most two GBK bytes (a lone
@@ -31,22 +31,22 @@ std::u16string DecodeWhole(std::string_view bytes) {
 
 }  // namespace
 
-std::u16string Utf16FromGbk(const Text& text) {
+std::u16string U16StringFromText(const Text& text) {
   return DecodeWhole(text.view());
 }
 
-Text GbkFromUtf16(std::u16string_view utf16) {
+Text TextFromU16String(std::u16string_view utf16) {
   // One byte a unit is exact for ASCII; double-byte text grows the buffer once.
-  GbkFromUtf16Pieces pieces(utf16.size());
+  TextFromU16Pieces pieces(utf16.size());
   pieces.Add(utf16);
   return std::move(pieces).Finish();
 }
 
-GbkFromUtf16Pieces::GbkFromUtf16Pieces(std::size_t expectedBytes) {
+TextFromU16Pieces::TextFromU16Pieces(std::size_t expectedBytes) {
   bytes_.reserve(expectedBytes);
 }
 
-bool GbkFromUtf16Pieces::Add(std::u16string_view units) {
+bool TextFromU16Pieces::Add(std::u16string_view units) {
   if (ended_) {
     return false;
   }
@@ -76,7 +76,7 @@ bool GbkFromUtf16Pieces::Add(std::u16string_view units) {
   return !ended_;
 }
 
-Text GbkFromUtf16Pieces::Finish() && {
+Text TextFromU16Pieces::Finish() && {
   if (!held_.empty()) {
     Encode(held_);
   }
@@ -84,7 +84,7 @@ Text GbkFromUtf16Pieces::Finish() && {
 }
 
 // Through a small buffer that stays in the cache: the text is written once, never zero-filled.
-void GbkFromUtf16Pieces::Encode(std::u16string_view units) {
+void TextFromU16Pieces::Encode(std::u16string_view units) {
   // A code unit gives at most two GBK bytes.
   char piece[2 * (kPieceUnits + 1)];
   gbk::Substitute substitute;
@@ -95,7 +95,7 @@ void GbkFromUtf16Pieces::Encode(std::u16string_view units) {
   bytes_.append(piece, static_cast<std::size_t>(count));
 }
 
-std::string Utf8FromGbk(const Text& text) {
+std::string Utf8FromText(const Text& text) {
   const std::u16string wide = DecodeWhole(text.view());
   std::string utf8;
   // Every UTF-16 code unit gives at most three UTF-8 bytes.
@@ -115,7 +115,7 @@ std::string Utf8FromGbk(const Text& text) {
   return utf8;
 }
 
-Text GbkFromUtf8(std::string_view utf8) {
+Text TextFromUtf8(std::string_view utf8) {
   std::u16string wide;
   // Every UTF-8 byte gives at most one UTF-16 code unit.
   wide.reserve(utf8.size());
@@ -134,7 +134,7 @@ Text GbkFromUtf8(std::string_view utf8) {
       wide.push_back(static_cast<char16_t>(U16_TRAIL(c)));
     }
   }
-  return GbkFromUtf16(wide);
+  return TextFromU16String(wide);
 }
 
 }  // namespace zandrel

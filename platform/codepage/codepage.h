@@ -32,16 +32,16 @@ int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* 
 
 // Boundary conversions (COM strings and Qt speak UTF-16, Linux file names and our sources UTF-8).
 // Results stop at the first NUL, as Text does.
-std::u16string Utf16FromGbk(const Text& text);
-Text GbkFromUtf16(std::u16string_view utf16);
+std::u16string U16StringFromText(const Text& text);
+Text TextFromU16String(std::u16string_view utf16);
 
-// GbkFromUtf16 of UTF-16 that arrives in pieces, without the whole of it held at once: the text
-// is what GbkFromUtf16 of the pieces joined gives, a surrogate pair cut between two pieces
-// included.
-class GbkFromUtf16Pieces {
+// TextFromU16String of UTF-16 that arrives in pieces, without the whole of it held at once: the
+// text is what TextFromU16String of the pieces joined gives, a surrogate pair cut between two
+// pieces included.
+class TextFromU16Pieces {
  public:
   // `expectedBytes` sizes the text once; more is still taken.
-  explicit GbkFromUtf16Pieces(std::size_t expectedBytes);
+  explicit TextFromU16Pieces(std::size_t expectedBytes);
   // False once a NUL has ended the text: nothing more is taken.
   bool Add(std::u16string_view units);
   Text Finish() &&;
@@ -53,13 +53,10 @@ class GbkFromUtf16Pieces {
   std::u16string held_;  // a lead surrogate whose trail may begin the next piece
   bool ended_ = false;
 };
-std::string Utf8FromGbk(const Text& text);
-Text GbkFromUtf8(std::string_view utf8);
 
-// A text of the program written in our UTF-8 sources, as the GBK bytes the program works in:
-// Gbk("请输入链接").
-inline Text Gbk(std::string_view utf8) {
-  return GbkFromUtf8(utf8);
-}
+// Text and UTF-8, as Linux file names and our sources hold text: TextFromUtf8("请输入链接") is a
+// text of the program, in the GBK bytes the program works in.
+std::string Utf8FromText(const Text& text);
+Text TextFromUtf8(std::string_view utf8);
 
 }  // namespace zandrel

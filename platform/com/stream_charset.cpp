@@ -140,7 +140,7 @@ std::optional<std::u16string> DecodeByConverter(const std::string& converterName
 std::optional<Text> DecodeByConverterToGbk(const std::string& converterName,
                                            std::string_view bytes) {
   // A GBK text is seldom longer than the bytes it was decoded from (never from UTF-8).
-  GbkFromUtf16Pieces gbk(bytes.size());
+  TextFromU16Pieces gbk(bytes.size());
   if (!DecodeInPieces(converterName, bytes,
                       [&gbk](std::u16string_view units) { gbk.Add(units); })) {
     return std::nullopt;

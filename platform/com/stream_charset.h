@@ -23,8 +23,8 @@ std::optional<std::string> StreamConverterFor(std::string_view charsetName);
 std::optional<std::u16string> DecodeByConverter(const std::string& converter,
                                                 std::string_view bytes);
 
-// The same decoding, taken on to GBK as GbkFromUtf16 takes it (up to the first NUL), without the
-// UTF-16 text held whole.
+// The same decoding, taken on to GBK as TextFromU16String takes it (up to the first NUL), without
+// the UTF-16 text held whole.
 std::optional<Text> DecodeByConverterToGbk(const std::string& converter, std::string_view bytes);
 
 }  // namespace zandrel

@@ -76,7 +76,7 @@ Variant Variant::Object(std::shared_ptr<Dispatch> object) {
 
 void Variant::SetText(const Text& text) {
   Clear();
-  value_ = Utf16FromGbk(text);
+  value_ = U16StringFromText(text);
 }
 
 void Variant::SetBytes(const Bytes& bytes) {
@@ -118,7 +118,7 @@ Text Variant::ToText() const {
     return NumberText(*n);
   }
   if (const auto* s = std::get_if<std::u16string>(&value_)) {
-    return GbkFromUtf16(*s);
+    return TextFromU16String(*s);
   }
   return {};
 }

@@ -9,12 +9,12 @@
 namespace zandrel {
 
 inline QString QStringFromGbk(const Text& text) {
-  return QString::fromStdU16String(Utf16FromGbk(text));
+  return QString::fromStdU16String(U16StringFromText(text));
 }
 
 inline Text GbkFromQString(const QString& text) {
-  return GbkFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())));
+  return TextFromU16String(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace zandrel

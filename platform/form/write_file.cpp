@@ -163,17 +163,17 @@ bool WritePath(const std::string& path, std::span<const Bytes* const> parts) {
 
 // The joined name as a Linux path, or "" when the file's own name would not stay one name.
 std::string PathOf(const FileInFolder& name) {
-  const std::string file = Utf8FromGbk(name.file);
+  const std::string file = Utf8FromText(name.file);
   if (file.empty() || file.find('/') != std::string::npos) {
     return {};
   }
-  return Utf8FromGbk(name.folder) + "/" + file;
+  return Utf8FromText(name.folder) + "/" + file;
 }
 
 }  // namespace
 
 bool WriteFileParts(const Text& name, std::span<const Bytes* const> parts) {
-  return WritePath(Utf8FromGbk(name), parts);
+  return WritePath(Utf8FromText(name), parts);
 }
 
 bool WriteFileParts(const FileInFolder& name, std::span<const Bytes* const> parts) {

@@ -54,11 +54,11 @@ std::u16string_view WideView(const char16_t* text, std::uint32_t length) {
 }
 
 std::string WireText(std::u16string_view text) {
-  return GbkFromUtf16(text).str();
+  return TextFromU16String(text).str();
 }
 
 std::u16string WideFromWire(const std::string& bytes) {
-  return Utf16FromGbk(Text(bytes));
+  return U16StringFromText(Text(bytes));
 }
 
 std::string UrlText(std::u16string_view text) {

@@ -225,7 +225,7 @@ TEST_F(LoadCoverTest, AUtf8PageIsCutAfterItsDeclaredCharsetIsApplied) {
   Load(CoverSite::Link("8"));
 
   EXPECT_EQ(pageText,
-            Gbk("<b>华语精选</b>\n") +
+            TextFromUtf8("<b>华语精选</b>\n") +
                 Text("<img src=\"" + src + "\" class=\"j-img\" data-src=\"" + dataSrc + "\">\n"));
   EXPECT_EQ(srcUrl, Text(src));
   EXPECT_EQ(dataSrcUrl, Text(dataSrc));

@@ -118,7 +118,7 @@ TEST_F(SaveCoversTest, StemsAreCutByTheirMarkersAndNameNoOtherFolder) {
        site_.ImageUrl("/p==/a/b\\c:d.jpg?param=200y200"), "a_b_c_d200x200.jpg"},
       {"a double-byte character whose second byte is 0x5C stays",
        site_.ImageUrl("/p==/x") + "\x95\x5C" + "y.jpg?param=200y200",
-       "x" + Utf8FromGbk(Text("\x95\x5C")) + "y200x200.jpg"},
+       "x" + Utf8FromText(Text("\x95\x5C")) + "y200x200.jpg"},
       {"no size parameter after the extension: no stem", site_.ImageUrl("/p==/abc.jpg"),
        "200x200.jpg"},
       {"the markers' letter case counts", site_.ImageUrl("/p==/abc.JPG?param=200y200"),
@@ -127,13 +127,13 @@ TEST_F(SaveCoversTest, StemsAreCutByTheirMarkersAndNameNoOtherFolder) {
        "..200x200.jpg"},
       // "/" and ":" never belong to a double-byte character, whatever byte stands before them.
       {"a slash after a single byte above 0x7F", site_.ImageUrl("/p==/\x80/euro.jpg?param=200y200"),
-       Utf8FromGbk(Text("\x80_euro")) + "200x200.jpg"},
+       Utf8FromText(Text("\x80_euro")) + "200x200.jpg"},
       {"a slash and a colon after lead bytes",
        site_.ImageUrl("/p==/\x81/bad\xFE:x.jpg?param=200y200"),
-       Utf8FromGbk(Text("\x81_bad\xFE_x")) + "200x200.jpg"},
+       Utf8FromText(Text("\x81_bad\xFE_x")) + "200x200.jpg"},
       {"a backslash after a byte that begins no double-byte character",
        site_.ImageUrl("/p==/\x80\\a\x81\x7F\\b.jpg?param=200y200"),
-       Utf8FromGbk(Text("\x80_a\x81\x7F_b")) + "200x200.jpg"},
+       Utf8FromText(Text("\x80_a\x81\x7F_b")) + "200x200.jpg"},
   };
   SetFolderBox(folder_.Path().string());
   for (const Case& c : cases) {

@@ -45,8 +45,8 @@ TEST_F(RegexObjectTest, OmittedOptionsAndEachOneGivenReachTheObject) {
 }
 
 TEST_F(RegexObjectTest, QuoteMarkersRewriteThePatternOnly) {
-  const Text pattern = Gbk("=#引号(\\w+)#引号");
-  const Text subject = Gbk("a=\"x\" b=#引号y#引号");
+  const Text pattern = TextFromUtf8("=#引号(\\w+)#引号");
+  const Text subject = TextFromUtf8("a=\"x\" b=#引号y#引号");
 
   ASSERT_TRUE(regex.Execute(pattern, subject));
   EXPECT_EQ(regex.Pattern(), pattern);
@@ -115,13 +115,13 @@ TEST_F(RegexObjectTest, PositionRule) {
       {"first match", "a", "aa", 1, 0, 0},
       {"same text one byte before", "a", "aa", 2, 0, 0},
       {"ASCII before", "b", "xyb", 1, 0, 2},
-      {"double-byte prefix", "b", Gbk("中中ab"), 1, 0, 5},
+      {"double-byte prefix", "b", TextFromUtf8("中中ab"), 1, 0, 5},
       // FirstIndex 2 is the second byte of 中: the search pairs it with 文's first byte, then
       // pairs 文's second byte with the x, and finds nothing.
-      {"start on a second byte", "x", Gbk("中文x"), 1, 0, -2},
+      {"start on a second byte", "x", TextFromUtf8("中文x"), 1, 0, -2},
       {"letter case ignored as the object did", "B", "xb", 1, 0, 1},
       {"submatch found earlier in its match", "a(a)", "xaa", 1, 1, 1},
-      {"submatch", "(\\d+)", Gbk("价格 42"), 1, 1, 5},
+      {"submatch", "(\\d+)", TextFromUtf8("价格 42"), 1, 1, 5},
       {"no such match in an empty subject", "a", "", 1, 0, -2},
   };
   for (const auto& c : cases) {
@@ -157,8 +157,8 @@ TEST_F(RegexObjectTest, ReplaceRunsOverTheStoredSubject) {
   ASSERT_TRUE(regex.Execute("(a)", "banana"));
   EXPECT_EQ(regex.Replace("[$1]"), "b[a]n[a]n[a]");
   EXPECT_EQ(regex.Replace(), "bnn");
-  ASSERT_TRUE(regex.Execute(Gbk("文"), Gbk("中文字文"), {.global = false}));
-  EXPECT_EQ(regex.Replace(Gbk("字")), Gbk("中字字文"));
+  ASSERT_TRUE(regex.Execute(TextFromUtf8("文"), TextFromUtf8("中文字文"), {.global = false}));
+  EXPECT_EQ(regex.Replace(TextFromUtf8("字")), TextFromUtf8("中字字文"));
 }
 
 TEST(RegexObjectLifeTest, EachInstanceAndCopyPairsItsComInitialisation) {

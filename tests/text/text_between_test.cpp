@@ -88,7 +88,7 @@ TEST(TextBetween, FindsTheCallersMarkersAsWritten) {
 }
 
 TEST(TextBetween, TheStandInIsTheGbkSpelling) {
-  EXPECT_EQ(Gbk("#引号").str(), kQuote);
+  EXPECT_EQ(TextFromUtf8("#引号").str(), kQuote);
 }
 
 }  // namespace

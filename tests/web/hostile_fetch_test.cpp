@@ -29,7 +29,7 @@ TEST_P(HostileFetchTest, GivesWhatTheOperationDefines) {
   const FetchRun run = Fetch(server.Url(row.path), {.timeoutSeconds = kFetchTimeoutSeconds});
   const auto took = std::chrono::steady_clock::now() - start;
 
-  EXPECT_EQ(run.status, Gbk(expected.status));
+  EXPECT_EQ(run.status, TextFromUtf8(expected.status));
   EXPECT_EQ(run.comAfter, run.comBefore);
   EXPECT_EQ(server.RequestCount(), row.requests);
   if (row.volume == Volume::kSmall) {

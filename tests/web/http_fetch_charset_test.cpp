@@ -27,13 +27,15 @@ TEST(HttpFetchCharsetTest, DecodedAgainByTheDeclaredCharset) {
     Text result;
   };
   const Case cases[] = {
-      {"utf-8", "<meta charset=utf-8>\xE4\xB8\xAD\xE6\x96\x87", Gbk("<meta charset=utf-8>中文")},
+      {"utf-8", "<meta charset=utf-8>\xE4\xB8\xAD\xE6\x96\x87",
+       TextFromUtf8("<meta charset=utf-8>中文")},
       {"utf-8 quoted, with a byte-order mark", "\xEF\xBB\xBF<meta charset=\"utf-8\">\xE4\xB8\xAD",
-       Gbk("<meta charset=\"utf-8\">中")},
+       TextFromUtf8("<meta charset=\"utf-8\">中")},
       {"big5 in a content type",
        "<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">"
        "\xA4\xA4\xA4\xE5",
-       Gbk("<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">中文")},
+       TextFromUtf8(
+           "<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">中文")},
       {"GBK in capitals decoded again", "<META CHARSET=GBK>\xD6\xD0\x81",
        Text("<META CHARSET=GBK>\xD6\xD0?")},
       {"GB2312 in capitals decoded again", "<meta charset=GB2312>\x81",
@@ -50,7 +52,7 @@ TEST(HttpFetchCharsetTest, DecodedAgainByTheDeclaredCharset) {
       {"charset on a later line not seen", "<meta\ncharset=utf-8>\x81",
        Text("<meta\ncharset=utf-8>\x81")},
       {"a later meta on one line seen", "<meta\ncharset=gbk>\n<meta charset=utf-8>\xC3\xA9",
-       Gbk("<meta\ncharset=gbk>\n<meta charset=utf-8>é")},
+       TextFromUtf8("<meta\ncharset=gbk>\n<meta charset=utf-8>é")},
       {"no charset", "<html>\xD6\xD0\x81</html>", Text("<html>\xD6\xD0\x81</html>")},
       {"empty body", "", ""},
   };

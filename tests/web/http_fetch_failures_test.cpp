@@ -176,7 +176,7 @@ TEST(HttpFetchFailureTest, EachFailedStepItsTextAndExit) {
                                         .password = &password,
                                         .proxyUser = &user,
                                         .proxyPassword = &password});
-    EXPECT_EQ(run.status, Gbk(c.utf8Status));
+    EXPECT_EQ(run.status, TextFromUtf8(c.utf8Status));
     EXPECT_EQ(run.result, "");
     EXPECT_EQ(run.pendingProcessed, c.exitProcessing);
     EXPECT_EQ(run.comAfter, run.comBefore);
@@ -235,7 +235,7 @@ TEST(HttpFetchFailureTest, HeadersThatCannotBeReadWriteNothingMore) {
       {"body broken off",
        {Send(ResponseHead(200, "OK", {"Content-Length: 100"})), Send("part"),
         Delay(milliseconds(50)), Reset()},
-       Gbk("713 读取数据失败!")},
+       TextFromUtf8("713 读取数据失败!")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

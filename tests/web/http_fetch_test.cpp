@@ -262,7 +262,7 @@ TEST(HttpFetchTest, AHeaderLineHoldingACrFailsTheHeaderStep) {
     SCOPED_TRACE(c.name);
     LoopbackServer server({Respond(200, "ok")});
     FetchRun run = Fetch(server.Url("/h"), {.cookieJar = c.jar, .headers = &c.headers});
-    EXPECT_EQ(run.status, Gbk("710 设置协议头失败!"));
+    EXPECT_EQ(run.status, TextFromUtf8("710 设置协议头失败!"));
     EXPECT_TRUE(run.result.empty());
     EXPECT_EQ(run.comAfter, run.comBefore);
     EXPECT_EQ(server.Connections(), 0);
@@ -404,7 +404,7 @@ TEST(HttpFetchTest, HttpsVerifiedThroughTheTrustStore) {
     }
     LoopbackServer server({Respond(200, "secret")}, c.tls);
     FetchRun run = Fetch(server.Url("/s"));
-    EXPECT_EQ(run.status, Gbk("711 发送请求失败!"));
+    EXPECT_EQ(run.status, TextFromUtf8("711 发送请求失败!"));
     EXPECT_EQ(run.result, "");
     EXPECT_EQ(run.pendingProcessed, 7);
     EXPECT_EQ(run.comAfter, run.comBefore);
@@ -417,7 +417,7 @@ TEST(HttpFetchTest, ServerThatNeverAnswersTimesOut) {
   const auto start = std::chrono::steady_clock::now();
   FetchRun run = Fetch(server.Url(), {.timeoutSeconds = 1});
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(run.status, Gbk("712 服务器未响应!"));
+  EXPECT_EQ(run.status, TextFromUtf8("712 服务器未响应!"));
   EXPECT_EQ(run.result, "");
   EXPECT_EQ(run.rawHeaders, kUnwritten);
   EXPECT_EQ(AsString(run.body), "unwritten");
@@ -434,7 +434,7 @@ TEST(HttpFetchTest, NothingListeningFailsToSend) {
     url = gone.Url();
   }
   FetchRun run = Fetch(url, {.timeoutSeconds = 2});
-  EXPECT_EQ(run.status, Gbk("711 发送请求失败!"));
+  EXPECT_EQ(run.status, TextFromUtf8("711 发送请求失败!"));
   EXPECT_EQ(run.pendingProcessed, 7);
   EXPECT_EQ(run.comAfter, run.comBefore);
 }
@@ -456,7 +456,7 @@ TEST(HttpFetchTest, UrlThatCannotBeSplit) {
   for (const char* url : {"", "ftp://127.0.0.1/x", "not a url", "file:///etc/passwd"}) {
     SCOPED_TRACE(url);
     FetchRun run = Fetch(url);
-    EXPECT_EQ(run.status, Gbk("701 解析URL地址失败!"));
+    EXPECT_EQ(run.status, TextFromUtf8("701 解析URL地址失败!"));
     EXPECT_EQ(run.result, "");
     EXPECT_EQ(run.pendingProcessed, 1);
     EXPECT_EQ(run.comAfter, run.comBefore);

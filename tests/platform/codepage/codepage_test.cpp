@@ -220,18 +220,18 @@ TEST(CodePageConversions, CountsLongInputsInRounds) {
 
 TEST(BoundaryConversions, BetweenGbkUtf16AndUtf8) {
   const Text gbk("\xD6\xD0\xCE\xC4\x80 ok");
-  EXPECT_EQ(Gbk("中文€ ok"), gbk);
-  EXPECT_EQ(Utf8FromGbk(gbk), "中文€ ok");
-  EXPECT_EQ(Utf16FromGbk(gbk), u"中文€ ok");
-  EXPECT_EQ(GbkFromUtf16(u"中文€ ok"), gbk);
-  EXPECT_EQ(GbkFromUtf16(std::u16string(u"a\0b", 3)), Text("a"));
-  EXPECT_EQ(Gbk(std::string_view("a\0b", 3)), Text("a"));
-  EXPECT_EQ(Gbk("a\xFF"
-                "b"),
+  EXPECT_EQ(TextFromUtf8("中文€ ok"), gbk);
+  EXPECT_EQ(Utf8FromText(gbk), "中文€ ok");
+  EXPECT_EQ(U16StringFromText(gbk), u"中文€ ok");
+  EXPECT_EQ(TextFromU16String(u"中文€ ok"), gbk);
+  EXPECT_EQ(TextFromU16String(std::u16string(u"a\0b", 3)), Text("a"));
+  EXPECT_EQ(TextFromUtf8(std::string_view("a\0b", 3)), Text("a"));
+  EXPECT_EQ(TextFromUtf8("a\xFF"
+                         "b"),
             Text("a?b"));
-  EXPECT_EQ(Utf8FromGbk(Text("a\x81")), "a\uFFFD");
-  EXPECT_EQ(Gbk(""), Text());
-  EXPECT_EQ(Utf16FromGbk(Text()), u"");
+  EXPECT_EQ(Utf8FromText(Text("a\x81")), "a\uFFFD");
+  EXPECT_EQ(TextFromUtf8(""), Text());
+  EXPECT_EQ(U16StringFromText(Text()), u"");
 }
 
 // Pieces give what the whole text gives, however it is cut: through a surrogate pair, next to a
@@ -271,25 +271,25 @@ TEST(BoundaryConversions, PiecesGiveWhatTheWholeTextGives) {
     whole = whole.substr(0, whole.find(u'\0'));
     const std::string expected =
         whole.empty() ? "" : Encode(whole, static_cast<int>(whole.size()), 0).bytes;
-    GbkFromUtf16Pieces pieces(4);
+    TextFromU16Pieces pieces(4);
     bool ended = false;
     for (const std::u16string& piece : c.pieces) {
       EXPECT_EQ(pieces.Add(piece), !ended && piece.find(u'\0') == std::u16string::npos);
       ended = ended || piece.find(u'\0') != std::u16string::npos;
     }
     EXPECT_EQ(std::move(pieces).Finish(), Text(expected));
-    EXPECT_EQ(GbkFromUtf16(whole), Text(expected));
+    EXPECT_EQ(TextFromU16String(whole), Text(expected));
   }
 }
 
 TEST(BoundaryConversions, EachThreadHasItsOwnConverter) {
-  const Text gbk = Gbk("请输入链接 abc");
+  const Text gbk = TextFromUtf8("请输入链接 abc");
   std::vector<std::thread> threads;
   std::vector<int> mismatches(4, 0);
   for (int& mismatch : mismatches) {
     threads.emplace_back([&gbk, &mismatch] {
       for (int i = 0; i < 2000; ++i) {
-        if (GbkFromUtf16(Utf16FromGbk(gbk)) != gbk) {
+        if (TextFromU16String(U16StringFromText(gbk)) != gbk) {
           ++mismatch;
         }
       }

@@ -72,7 +72,7 @@ TEST(VariantTest, ReadsAsText) {
       {"false", Variant::Boolean(false), "0"},
       {"whole number", Variant::Number(42), "42"},
       {"negative fraction", Variant::Number(-2.5), "-2.5"},
-      {"string", Variant::String(u"\u4E2D\u6587x"), Gbk("中文x")},
+      {"string", Variant::String(u"\u4E2D\u6587x"), TextFromUtf8("中文x")},
       {"string up to its first NUL", Variant::String(std::u16string(u"ab\0cd", 5)), "ab"},
       {"bytes", Variant::FromBytes(Bytes("ab", 2)), ""},
   };
@@ -84,7 +84,7 @@ TEST(VariantTest, ReadsAsText) {
 
 TEST(VariantTest, SetClearAndCopy) {
   Variant v = Variant::Number(3);
-  v.SetText(Gbk("中文"));
+  v.SetText(TextFromUtf8("中文"));
   EXPECT_EQ(v.kind(), Variant::Kind::kString);
   ASSERT_NE(v.StringValue(), nullptr);
   EXPECT_EQ(*v.StringValue(), u"\u4E2D\u6587");

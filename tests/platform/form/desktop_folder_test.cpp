@@ -28,7 +28,8 @@ TEST_F(DesktopFolderTest, FollowsTheUsersDesktopSettingAsGbk) {
   const Text base(home.Path().string());
   const Case cases[] = {
       {"no setting: Desktop in the home folder", nullptr, base + Text("/Desktop")},
-      {"a Chinese desktop folder", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", base + Gbk("/桌面")},
+      {"a Chinese desktop folder", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n",
+       base + TextFromUtf8("/桌面")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

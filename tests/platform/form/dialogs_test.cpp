@@ -37,7 +37,7 @@ TEST_F(DialogsTest, MessageBoxShowsTextAndCaptionWithOneOkButtonAndNoIcon) {
     EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
     box->buttons().front()->click();
   });
-  ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+  ShowMessageBox(TextFromUtf8("请输入链接"), TextFromUtf8("提示："));
   EXPECT_TRUE(seen);
 }
 
@@ -80,7 +80,7 @@ TEST_F(DialogsTest, FolderDialogGivesTheTypedFolderWithoutTrailingSeparator) {
       {"a folder", base, Text(folder.Path().string())},
       {"a trailing separator dropped", base + "/", Text(folder.Path().string())},
       {"a Chinese folder name, as GBK", base + QString::fromUtf8("/封面"),
-       Text(folder.Path().string()) + Gbk("/封面")},
+       Text(folder.Path().string()) + TextFromUtf8("/封面")},
       {"the root keeps its separator", QStringLiteral("/"), Text("/")},
   };
   OpenTestWindow();
@@ -88,7 +88,7 @@ TEST_F(DialogsTest, FolderDialogGivesTheTypedFolderWithoutTrailingSeparator) {
     SCOPED_TRACE(c.name);
     bool disabled = false;
     AnswerFolderDialog(&c.typed, &disabled);
-    EXPECT_EQ(BrowseForFolder(Gbk("另存为")), c.expected);
+    EXPECT_EQ(BrowseForFolder(TextFromUtf8("另存为")), c.expected);
     EXPECT_TRUE(disabled);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(DialogsTest, FolderDialogCancelledGivesEmptyText) {
   OpenTestWindow();
   bool disabled = false;
   AnswerFolderDialog(nullptr, &disabled);
-  EXPECT_EQ(BrowseForFolder(Gbk("另存为")), Text());
+  EXPECT_EQ(BrowseForFolder(TextFromUtf8("另存为")), Text());
   EXPECT_TRUE(disabled);
 }
 
@@ -108,7 +108,7 @@ TEST_F(DialogsTest, FolderDialogGivesEveryWindowItsEnabledStateBack) {
   alreadyDisabled.show();
   bool disabled = false;
   AnswerFolderDialog(nullptr, &disabled);
-  BrowseForFolder(Gbk("另存为"));
+  BrowseForFolder(TextFromUtf8("另存为"));
   EXPECT_TRUE(disabled);
   EXPECT_TRUE(window.isEnabled());
   EXPECT_FALSE(alreadyDisabled.isEnabled());
@@ -125,7 +125,7 @@ QStringList DialogButtonTexts() {
     }
     box->buttons().front()->click();
   });
-  ShowMessageBox(Gbk("请输入链接"), Gbk("提示："));
+  ShowMessageBox(TextFromUtf8("请输入链接"), TextFromUtf8("提示："));
   AnswerNextModal([&texts](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
@@ -136,7 +136,7 @@ QStringList DialogButtonTexts() {
     }
     dialog->reject();
   });
-  BrowseForFolder(Gbk("另存为"));
+  BrowseForFolder(TextFromUtf8("另存为"));
   return texts;
 }
 

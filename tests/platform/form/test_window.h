@@ -37,7 +37,7 @@ inline UnitDescription TestLabel(std::string_view name, Rect geometry, const cha
                                  Rgb colour, HorizontalAlignment horizontal,
                                  VerticalAlignment vertical) {
   UnitDescription unit = TestUnit(name, UnitType::kTransLabel, geometry);
-  unit.caption = Gbk(utf8Caption);
+  unit.caption = TextFromUtf8(utf8Caption);
   unit.textColour = colour;
   unit.horizontal = horizontal;
   unit.vertical = vertical;
@@ -47,7 +47,7 @@ inline UnitDescription TestLabel(std::string_view name, Rect geometry, const cha
 inline UnitDescription TestButton(std::string_view name, Rect geometry, const char* utf8Caption,
                                   ClickHandler onClick) {
   UnitDescription unit = TestUnit(name, UnitType::kButton, geometry);
-  unit.caption = Gbk(utf8Caption);
+  unit.caption = TextFromUtf8(utf8Caption);
   unit.tabStop = TabStop::kYes;
   unit.onClick = onClick;
   return unit;
@@ -63,7 +63,7 @@ inline UnitDescription TestEditBox(std::string_view name, Rect geometry) {
 
 inline WindowDescription TestDescription() {
   WindowDescription window;
-  window.title = Gbk("测试窗口   Title：x");
+  window.title = TextFromUtf8("测试窗口   Title：x");
   window.clientWidth = 400;
   window.clientHeight = 300;
   window.outerWidth = 406;

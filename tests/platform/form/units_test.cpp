@@ -169,7 +169,7 @@ TEST_F(UnitsTest, EditBoxContentIsTheTextExactlyAsTyped) {
       {"empty", "", Text()},
       {"spaces only", "   ", Text("   ")},
       {"leading and trailing spaces", " a b ", Text(" a b ")},
-      {"Chinese", "链接：http://a/#/m", Gbk("链接：http://a/#/m")},
+      {"Chinese", "链接：http://a/#/m", TextFromUtf8("链接：http://a/#/m")},
       // One question mark per UTF-16 unit, as the code page conversion gives it.
       {"not in code page 936", "a\xF0\x9F\x98\x80z", Text("a??z")},
       {"longer than a line edit's default limit", longLink, Text(longLink)},
@@ -187,7 +187,7 @@ TEST_F(UnitsTest, EditBoxContentIsTheTextExactlyAsTyped) {
 TEST_F(UnitsTest, WritingEditBoxContentReplacesTheWholeText) {
   OpenTestWindow();
   const std::string longText(70000, 'x');
-  const Text contents[] = {Gbk("D:\\封面"), Text(" "), Text(longText), Text()};
+  const Text contents[] = {TextFromUtf8("D:\\封面"), Text(" "), Text(longText), Text()};
   SetEditBoxContent("edit2", Text("old text"));
   for (const Text& content : contents) {
     SCOPED_TRACE(content.size());

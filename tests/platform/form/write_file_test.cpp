@@ -88,7 +88,7 @@ TEST_F(WriteFileTest, NamesAreGbkAndRelativeToTheCurrentDirectory) {
       {"relative", Text("a200x200.jpg"), folder_ / "a200x200.jpg"},
       {"relative into a folder", Text("covers/b.jpg"), folder_ / "covers" / "b.jpg"},
       {"doubled separator reads as one", Text("covers//c.jpg"), folder_ / "covers" / "c.jpg"},
-      {"Chinese name, UTF-8 on disk", Gbk("封面1024x1024.jpg"),
+      {"Chinese name, UTF-8 on disk", TextFromUtf8("封面1024x1024.jpg"),
        folder_ / fs::path(u8"封面1024x1024.jpg")},
       {"absolute", Text((folder_ / "covers" / "d.jpg").string()), folder_ / "covers" / "d.jpg"},
   };
@@ -275,7 +275,7 @@ TEST_F(WriteFileTest, AJoinedNameWritesDirectlyIntoItsFolderOrNothing) {
       {"a folder holding separators and ending in a single byte above 0x7F", "covers/€",
        Text("a.jpg"), true, "covers/€/a.jpg"},
       {"a double-byte character whose second byte is 0x5C", "covers", Text("x\x95\x5Cy.jpg"), true,
-       "covers/x" + Utf8FromGbk(Text("\x95\x5C")) + "y.jpg"},
+       "covers/x" + Utf8FromText(Text("\x95\x5C")) + "y.jpg"},
       {"a slash after a byte above 0x7F", "covers", Text("\x80/a.jpg"), false, ""},
       {"a slash after a lead byte", "covers", Text("\x81/a.jpg"), false, ""},
       {"a plain slash", "covers", Text("covers/a.jpg"), false, ""},
@@ -285,7 +285,7 @@ TEST_F(WriteFileTest, AJoinedNameWritesDirectlyIntoItsFolderOrNothing) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder_ / "covers");
     fs::create_directories(folder_ / fs::path(u8"covers/€") / "covers");
-    const FileInFolder name{.folder = GbkFromUtf8((folder_ / c.folder).string()), .file = c.file};
+    const FileInFolder name{.folder = TextFromUtf8((folder_ / c.folder).string()), .file = c.file};
     EXPECT_EQ(WriteFile(name, B("data")), c.written);
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
