@@ -13,10 +13,11 @@ run: deps
 	cmake --build --preset default -j $(JOBS)
 	build/default/app/zandrel
 
-# Build and pass every test: the normal build, then the sanitizer build, then a short
-# run of every fuzz target.
+# Build and pass every test: the format and layer checks, the normal build, then the
+# sanitizer build, then a short run of every fuzz target.
 test: deps
 	bash scripts/check-format
+	bash scripts/check-layers
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
