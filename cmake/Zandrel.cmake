@@ -22,14 +22,6 @@ if(ZANDREL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-function(zandrel_add_folders)
-  foreach(dir IN LISTS ARGN)
-    if(EXISTS "${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory("${dir}")
-    endif()
-  endforeach()
-endfunction()
-
 # zandrel_add_test_program(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program; every test in it becomes a CTest test. Qt runs offscreen.
 function(zandrel_add_test_program)
@@ -64,15 +56,4 @@ function(zandrel_add_fuzzer)
   target_link_libraries(fuzz_${ARG_NAME} PRIVATE ${ARG_LIBS})
   target_link_options(fuzz_${ARG_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzzers")
-endfunction()
-
-# zandrel_glob_sources(<var> <patterns...>): the folder's sources, for the few test folders that
-# several people add files to at once; every other folder lists its sources.
-function(zandrel_glob_sources var)
-  set(patterns)
-  foreach(p IN LISTS ARGN)
-    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${p}")
-  endforeach()
-  file(GLOB found CONFIGURE_DEPENDS ${patterns})
-  set(${var} ${found} PARENT_SCOPE)
 endfunction()
