@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/text/naive_text_ops.h"
+#include "fuzz/platform/text/naive_text_ops.h"
 #include "text/text_between.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

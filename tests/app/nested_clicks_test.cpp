@@ -107,7 +107,7 @@ TEST_F(NestedClicksTest, AWindowClosedWhileThePageIsAwaitedGetsNoPictureAndThePr
 
 // A page just under the body limit that declares utf-8, loaded with three more loads of it queued:
 // each runs nested inside the one before, each holding its own page, and the window still
-// answers afterwards. What it costs in memory is measured by bench/hostile.
+// answers afterwards. What it costs in memory is measured by zandrel_bench_queued_loads.
 TEST_F(NestedClicksTest, AHugePageWithThreeQueuedLoadsLeavesTheWindowUsable) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a gigabyte of page bodies is for the normal build";

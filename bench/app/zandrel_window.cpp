@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/start_routine.h"
-#include "bench/startup/painted_report.h"
+#include "bench/app/painted_report.h"
 #include "platform/form/form_runtime.h"
 
 int main(int /*argc*/, char** argv) {

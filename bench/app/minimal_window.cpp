@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QLabel>
 
-#include "bench/startup/painted_report.h"
+#include "bench/app/painted_report.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

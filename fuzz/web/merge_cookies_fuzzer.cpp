@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/web_text/fuzz_check.h"
+#include "fuzz/web/fuzz_check.h"
 #include "web/cookie_jar.h"
 
 namespace zandrel {

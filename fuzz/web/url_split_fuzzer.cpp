@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "fuzz/web_text/fuzz_check.h"
+#include "fuzz/web/fuzz_check.h"
 #include "web/url_split.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

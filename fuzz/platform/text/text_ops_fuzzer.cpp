@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/text/naive_text_ops.h"
+#include "fuzz/platform/text/naive_text_ops.h"
 #include "platform/text/text.h"
 
 namespace {

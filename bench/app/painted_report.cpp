@@ -1,5 +1,5 @@
 // The child side of the start-up benchmark: an event filter for the window's first paint.
-#include "bench/startup/painted_report.h"
+#include "bench/app/painted_report.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "fuzz/picture/output_check.h"
+#include "fuzz/platform/picture/output_check.h"
 #include "platform/picture/picture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/startup/painted_report.h"
+#include "bench/app/painted_report.h"
 #include "bench/support/interleaved.h"
 
 extern char** environ;

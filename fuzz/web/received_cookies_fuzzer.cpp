@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/web_text/fuzz_check.h"
+#include "fuzz/web/fuzz_check.h"
 #include "web/received_cookies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
