@@ -191,8 +191,9 @@ TEST_F(SaveCoversTest, TheFolderBoxDecidesWhereTheFileGoes) {
 }
 
 TEST_F(SaveCoversTest, ADownloadThatGaveNothingNeverReplacesACoverSavedBefore) {
+  const RefusingPort refusing;
   const std::string refused =
-      "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/r==/abc.jpg?param=200y200";
+      "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/r==/abc.jpg?param=200y200";
   struct Case {
     const char* name;
     const char* before;  // null: no file yet

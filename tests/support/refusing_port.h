@@ -5,7 +5,21 @@
 
 namespace zandrel::test_support {
 
-// Bound and released at once, so the system just gave it out and no server holds it.
-std::uint16_t RefusingPort();
+// Holds a socket bound to a port the system gives out, and never listens on it: a connection
+// there is refused, and no other server, of this process or another, can take the port while
+// the object lives.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
 
 }  // namespace zandrel::test_support

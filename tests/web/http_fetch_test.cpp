@@ -12,6 +12,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/net/trust_store.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/test_certificates.h"
 #include "tests/web/fetch_run.h"
 #include "web/cookie_jar.h"
@@ -428,12 +429,9 @@ TEST(HttpFetchTest, ServerThatNeverAnswersTimesOut) {
 }
 
 TEST(HttpFetchTest, NothingListeningFailsToSend) {
-  std::string url;
-  {
-    LoopbackServer gone({Respond(200, "")});
-    url = gone.Url();
-  }
-  FetchRun run = Fetch(url, {.timeoutSeconds = 2});
+  const RefusingPort refusing;
+  FetchRun run =
+      Fetch("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", {.timeoutSeconds = 2});
   EXPECT_EQ(run.status, TextFromUtf8("711 发送请求失败!"));
   EXPECT_EQ(run.pendingProcessed, 7);
   EXPECT_EQ(run.comAfter, run.comBefore);

@@ -456,7 +456,8 @@ TEST(InetRequestTest, AHeaderBlockBeyondTheSpaceGivesTheBodyButNoCookies) {
 }
 
 TEST(InetRequestTest, AnUnreachableHostGivesNothingButTheHeadersAreCompleted) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(ts::RefusingPort()) + "/img";
+  const ts::RefusingPort refusing;
+  const std::string url = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/img";
   Text jar = "a=1";
   Bytes postBytes;
   const Text postText = "p=1";
@@ -535,7 +536,8 @@ bool CountedClose(HINTERNET handle) {
 
 TEST(InetRequestTest, EveryHandleIsClosedOnEveryPathAndAFailedOpenWritesNothing) {
   LoopbackServer server(ts::Respond(200, "ok", {"Set-Cookie: s=1"}));
-  const std::string refused = "http://127.0.0.1:" + std::to_string(ts::RefusingPort()) + "/";
+  const ts::RefusingPort refusing;
+  const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/";
   struct Case {
     const char* name;
     Failing failing;

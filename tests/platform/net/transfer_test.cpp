@@ -102,7 +102,8 @@ TEST(TransferTest, EachFailureShowsInItsPhase) {
 }
 
 TEST(TransferTest, ConnectionRefusedFailsTheSend) {
-  Outcome outcome = Fetch(Get("http://127.0.0.1:" + std::to_string(ts::RefusingPort()) + "/"));
+  const ts::RefusingPort refusing;
+  Outcome outcome = Fetch(Get("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/"));
   EXPECT_FALSE(outcome.sent);
   EXPECT_EQ(outcome.failure, Failure::kNotSent);
 }

@@ -202,8 +202,8 @@ TEST(WinHttpRequestTest, EachFailureShowsWhereTheProgramLooks) {
     EXPECT_EQ(result.body, c.body);
     EXPECT_LT(result.took, 5s);
   }
-  Result refused =
-      Exchange({.url = "http://127.0.0.1:" + std::to_string(ts::RefusingPort()) + "/"});
+  const ts::RefusingPort refusing;
+  Result refused = Exchange({.url = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/"});
   EXPECT_FALSE(refused.sent);
 }
 

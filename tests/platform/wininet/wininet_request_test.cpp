@@ -143,7 +143,8 @@ TEST(WinInetRequestTest, ReadsUpToTheCountAskedThenZero) {
     EXPECT_EQ(result.reads, c.reads);
     EXPECT_EQ(result.readFailed, c.readFailed);
   }
-  Result refused = Exchange({.port = ts::RefusingPort()});
+  const ts::RefusingPort refusing;
+  Result refused = Exchange({.port = refusing.Port()});
   EXPECT_FALSE(refused.sent);
   EXPECT_EQ(refused.reads, std::vector<std::uint32_t>{0});
   EXPECT_FALSE(refused.headersRead);
