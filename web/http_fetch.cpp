@@ -13,6 +13,7 @@
 #include "platform/form/pending_messages.h"
 #include "platform/winhttp/winhttp.h"
 #include "text/regex_object.h"
+#include "web/call_arguments.h"
 #include "web/fetch_failure.h"
 #include "web/gbk_utf16.h"
 #include "web/http_response.h"
@@ -21,7 +22,6 @@ namespace zandrel {
 namespace {
 
 constexpr int kDefaultTimeoutMs = 30000;
-const Text kEmpty;
 const Text kCrLf = "\r\n";
 
 // A default header line and the text whose presence anywhere in the block leaves it out.
@@ -42,26 +42,9 @@ const DefaultHeader kDefaultHeaders[] = {
 };
 const Text kCookieHeader = "Cookie: ";
 
-const Text& In(const Text* given) {
-  return given != nullptr ? *given : kEmpty;
-}
-
 // The text as the NUL-terminated wide string WinHTTP takes; "" as an empty one.
 std::u16string Wide(const Text& text) {
   return CodeUnits(GbkToUtf16(text, /*dropTerminator=*/true));
-}
-
-Text Verb(int method) {
-  switch (method) {
-    case 1:
-      return "POST";
-    case 2:
-      return "HEAD";
-    case 3:
-      return "PUT";
-    default:
-      return "GET";
-  }
 }
 
 // The four time-outs, one value; seconds beyond what milliseconds can count are the longest.
@@ -97,14 +80,12 @@ std::u16string Units(const char16_t* units, std::uint32_t count) {
 class FetchCall {
  public:
   FetchCall(const Text& url, const HttpFetchOptions& options)
-      : url_(url),
-        options_(options),
-        out_{options.cookiesOut != nullptr ? *options.cookiesOut : cookiesOut_,
-             options.rawHeadersOut != nullptr ? *options.rawHeadersOut : rawHeadersOut_,
-             options.locationOut != nullptr ? *options.locationOut : locationOut_,
-             options.statusOut != nullptr ? *options.statusOut : statusOut_,
-             options.bodyOut != nullptr ? *options.bodyOut : bodyOut_,
-             options.cookieJar} {}
+      : url_(url), options_(options), out_{OutOr(options.cookiesOut, cookiesOut_),
+                                           OutOr(options.rawHeadersOut, rawHeadersOut_),
+                                           OutOr(options.locationOut, locationOut_),
+                                           OutOr(options.statusOut, statusOut_),
+                                           OutOr(options.bodyOut, bodyOut_),
+                                           options.cookieJar} {}
 
   Text Run() {
     regex_.emplace();
@@ -142,9 +123,9 @@ class FetchCall {
     if (connection_ == nullptr) {
       return FetchFailure::kNoConnection;
     }
-    request_ =
-        api.WinHttpOpenRequest(connection_, Wide(Verb(options_.method)).c_str(), path_.c_str(),
-                               nullptr, nullptr, nullptr, secure_ ? WINHTTP_FLAG_SECURE : 0);
+    const Text verb = VerbName(VerbOf(options_.method, Verb::kPut));
+    request_ = api.WinHttpOpenRequest(connection_, Wide(verb).c_str(), path_.c_str(), nullptr,
+                                      nullptr, nullptr, secure_ ? WINHTTP_FLAG_SECURE : 0);
     if (request_ == nullptr) {
       return FetchFailure::kNoRequest;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/wininet/wininet.h"
 #include "text/text_between.h"
+#include "web/call_arguments.h"
 #include "web/cookie_jar.h"
 #include "web/header_value.h"
 #include "web/received_cookies.h"
@@ -17,47 +18,12 @@
 namespace zandrel {
 namespace {
 
-const Text kEmpty;
 const Text kCrLf = "\r\n";
 const Text kUserAgent = "User-Agent:";
 const Text kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr std::uint32_t kReadSize = 1024;
 // The raw header block and its NUL must fit in this; a longer block is not read at all.
 constexpr int kRawHeaderSpace = 5000;
-
-enum class Verb { kGet, kPost, kHead };
-
-const Text& In(const Text* given) {
-  return given != nullptr ? *given : kEmpty;
-}
-
-template <typename Value>
-Value& OutOr(Value* given, Value& local) {
-  return given != nullptr ? *given : local;
-}
-
-Verb VerbOf(int method) {
-  switch (method) {
-    case 1:
-      return Verb::kPost;
-    case 2:
-      return Verb::kHead;
-    default:
-      return Verb::kGet;
-  }
-}
-
-const char* VerbText(Verb verb) {
-  switch (verb) {
-    case Verb::kGet:
-      return "GET";
-    case Verb::kPost:
-      return "POST";
-    case Verb::kHead:
-      return "HEAD";
-  }
-  return "GET";
-}
 
 bool IsSecure(const Text& url) {
   return ToLower(Left(url, 5)) == "https";
@@ -110,7 +76,7 @@ class InetCall {
         options_(options),
         vars_(variables),
         api_(WinInet()),
-        verb_(VerbOf(options.method)),
+        verb_(VerbOf(options.method, Verb::kHead)),
         secure_(IsSecure(url)) {}
 
   // The body, or nothing when one of the three handles could not be opened.
@@ -130,7 +96,7 @@ class InetCall {
     }
     const Text path = UrlPath(url_);
     const InetHandle request(
-        api_, api_.HttpOpenRequestA(connection.get(), VerbText(verb_), path.c_str(), "HTTP/1.1",
+        api_, api_.HttpOpenRequestA(connection.get(), VerbName(verb_), path.c_str(), "HTTP/1.1",
                                     nullptr, nullptr, RequestFlags(), 0));
     if (!request) {
       return std::nullopt;
