@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,25 @@ std::u16string Units(const char16_t* units, std::uint32_t count) {
   return units != nullptr ? std::u16string(units, count) : std::u16string();
 }
 
+// The call's three WinHTTP handles, each null until its step opens it. When the call ends they
+// are closed request first, then connection, then session, each whether or not it was opened
+// (closing a null handle changes nothing).
+struct WinHttpHandles {
+  explicit WinHttpHandles(const WinHttpApi& api) : api(api) {}
+  WinHttpHandles(const WinHttpHandles&) = delete;
+  WinHttpHandles& operator=(const WinHttpHandles&) = delete;
+  ~WinHttpHandles() {
+    for (HINTERNET handle : {request, connection, session}) {
+      api.WinHttpCloseHandle(handle);
+    }
+  }
+
+  const WinHttpApi& api;
+  HINTERNET session = nullptr;
+  HINTERNET connection = nullptr;
+  HINTERNET request = nullptr;
+};
+
 // One call: its handles, its own regular-expression object and the values the response side
 // uses, from the first step to the exit.
 class FetchCall {
@@ -88,8 +108,7 @@ class FetchCall {
                                            options.cookieJar} {}
 
   Text Run() {
-    regex_.emplace();
-    regex_->Construct();
+    regex_.Construct();
     components_.dwStructSize = sizeof(URL_COMPONENTS);
     components_.dwSchemeLength = kReportComponent;
     components_.dwHostNameLength = kReportComponent;
@@ -97,7 +116,7 @@ class FetchCall {
     components_.dwExtraInfoLength = kReportComponent;
     const std::optional<FetchFailure> failure = SendRequest();
     if (!failure) {
-      HandleResponse(request_, out_, *regex_, stream_, streamData_, result_);
+      HandleResponse(handles_.request, out_, regex_, stream_, streamData_, result_);
     }
     Exit(failure);
     return std::move(result_);
@@ -115,22 +134,23 @@ class FetchCall {
       return FetchFailure::kBadUrl;
     }
     TakeUrlParts();
-    session_ = OpenSession();
-    if (session_ == nullptr) {
+    handles_.session = OpenSession();
+    if (handles_.session == nullptr) {
       return FetchFailure::kNoSession;
     }
-    connection_ = api.WinHttpConnect(session_, Wide(host_).c_str(), port_, 0);
-    if (connection_ == nullptr) {
+    handles_.connection = api.WinHttpConnect(handles_.session, Wide(host_).c_str(), port_, 0);
+    if (handles_.connection == nullptr) {
       return FetchFailure::kNoConnection;
     }
     const Text verb = VerbName(VerbOf(options_.method, Verb::kPut));
-    request_ = api.WinHttpOpenRequest(connection_, Wide(verb).c_str(), path_.c_str(), nullptr,
-                                      nullptr, nullptr, secure_ ? WINHTTP_FLAG_SECURE : 0);
-    if (request_ == nullptr) {
+    handles_.request =
+        api.WinHttpOpenRequest(handles_.connection, Wide(verb).c_str(), path_.c_str(), nullptr,
+                               nullptr, nullptr, secure_ ? WINHTTP_FLAG_SECURE : 0);
+    if (handles_.request == nullptr) {
       return FetchFailure::kNoRequest;
     }
     const int timeout = TimeoutMs(options_.timeoutSeconds);
-    if (!api.WinHttpSetTimeouts(request_, timeout, timeout, timeout, timeout)) {
+    if (!api.WinHttpSetTimeouts(handles_.request, timeout, timeout, timeout, timeout)) {
       return FetchFailure::kTimeouts;
     }
     if (!SetCredentials(WINHTTP_AUTH_TARGET_SERVER, In(options_.user), In(options_.password)) ||
@@ -146,19 +166,19 @@ class FetchCall {
       return FetchFailure::kRedirects;
     }
     const std::u16string block = Wide(HeaderBlock(In(options_.headers), options_.cookieJar));
-    if (!api.WinHttpAddRequestHeaders(request_, block.c_str(),
+    if (!api.WinHttpAddRequestHeaders(handles_.request, block.c_str(),
                                       static_cast<std::uint32_t>(block.size()),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
       return FetchFailure::kHeaders;
     }
     const Bytes postBytes = ToBytes(In(options_.postText));
     const auto postCount = static_cast<std::uint32_t>(postBytes.size());
-    if (!api.WinHttpSendRequest(request_, nullptr, 0,
+    if (!api.WinHttpSendRequest(handles_.request, nullptr, 0,
                                 postBytes.empty() ? nullptr : postBytes.data(), postCount,
                                 postCount, 0)) {
       return FetchFailure::kSend;
     }
-    if (!api.WinHttpReceiveResponse(request_, nullptr)) {
+    if (!api.WinHttpReceiveResponse(handles_.request, nullptr)) {
       return FetchFailure::kReceive;
     }
     return std::nullopt;
@@ -195,16 +215,18 @@ class FetchCall {
     if (user.empty() || password.empty()) {
       return true;
     }
-    return WinHttp().WinHttpSetCredentials(request_, target, WINHTTP_AUTH_SCHEME_BASIC,
+    return WinHttp().WinHttpSetCredentials(handles_.request, target, WINHTTP_AUTH_SCHEME_BASIC,
                                            Wide(user).c_str(), Wide(password).c_str(), nullptr);
   }
 
   bool DisableFeature(std::uint32_t feature) {
     const std::uint32_t value = feature;
-    return WinHttp().WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &value,
+    return WinHttp().WinHttpSetOption(handles_.request, WINHTTP_OPTION_DISABLE_FEATURE, &value,
                                       sizeof value);
   }
 
+  // The exit's first two steps; the handles are closed and the call's own values freed when the
+  // call is destroyed, right after it returns its result.
   void Exit(std::optional<FetchFailure> failure) {
     if (failure) {
       out_.statusOut = FailureText(*failure);
@@ -213,14 +235,6 @@ class FetchCall {
     for (int i = 0; i < processing; ++i) {
       ProcessPendingMessages();
     }
-    const WinHttpApi& api = WinHttp();
-    api.WinHttpCloseHandle(request_);
-    api.WinHttpCloseHandle(connection_);
-    api.WinHttpCloseHandle(session_);
-    request_ = connection_ = session_ = nullptr;
-    stream_.Release();
-    streamData_.Clear();
-    regex_.reset();
   }
 
   const Text& url_;
@@ -230,18 +244,20 @@ class FetchCall {
   Bytes bodyOut_;
   ResponseOutputs out_;
 
-  std::optional<RegexObject> regex_;
+  // Freed when the call ends, in the reverse of this order: the handles are closed first, then
+  // the stream object is released and its data cleared, and the regular-expression object goes
+  // last, its COM uninitialisation balancing the one that began the call.
+  RegexObject regex_;
+  Variant streamData_;
+  ComObject stream_;
+  WinHttpHandles handles_{WinHttp()};
+
   URL_COMPONENTS components_{};
   std::u16string wideUrl_;
   Text host_;
   std::u16string path_;
   std::uint16_t port_ = 0;
   bool secure_ = false;
-  HINTERNET session_ = nullptr;
-  HINTERNET connection_ = nullptr;
-  HINTERNET request_ = nullptr;
-  ComObject stream_;
-  Variant streamData_;
   Text result_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -39,25 +40,24 @@ Text UserAgent(const Text& headers) {
   return agent.empty() ? HeaderValueAfterColon(headers) : agent;
 }
 
-// One WinINet handle, closed when it goes; the three of a call are declared in the order they
-// open, so they close request first, Internet handle last.
-class InetHandle {
- public:
-  InetHandle(const WinInetApi& api, HINTERNET handle) : api_(api), handle_(handle) {}
-  ~InetHandle() {
-    if (handle_ != nullptr) {
-      api_.InternetCloseHandle(handle_);
+// The call's three WinINet handles, each null until its step opens it. When the exchange ends
+// they are closed request first, then connection, then the Internet handle, those opened only.
+struct InetHandles {
+  explicit InetHandles(const WinInetApi& api) : api(api) {}
+  InetHandles(const InetHandles&) = delete;
+  InetHandles& operator=(const InetHandles&) = delete;
+  ~InetHandles() {
+    for (HINTERNET handle : {request, connection, internet}) {
+      if (handle != nullptr) {
+        api.InternetCloseHandle(handle);
+      }
     }
   }
-  InetHandle(const InetHandle&) = delete;
-  InetHandle& operator=(const InetHandle&) = delete;
 
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  const WinInetApi& api_;
-  HINTERNET handle_;
+  const WinInetApi& api;
+  HINTERNET internet = nullptr;
+  HINTERNET connection = nullptr;
+  HINTERNET request = nullptr;
 };
 
 // The caller's variables a call writes, locals standing in for those not given.
@@ -82,29 +82,28 @@ class InetCall {
   // The body, or nothing when one of the three handles could not be opened.
   std::optional<Bytes> Exchange() {
     const Text agent = UserAgent(vars_.headers);
-    const InetHandle internet(api_, OpenInternet(agent));
-    if (!internet) {
+    InetHandles handles(api_);
+    handles.internet = OpenInternet(agent);
+    if (handles.internet == nullptr) {
       return std::nullopt;
     }
     const Text host = UrlHost(url_);
-    const InetHandle connection(
-        api_, api_.InternetConnectA(internet.get(), host.c_str(),
-                                    static_cast<std::uint16_t>(UrlPort(url_)), nullptr, nullptr,
-                                    INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) {
+    handles.connection = api_.InternetConnectA(handles.internet, host.c_str(),
+                                               static_cast<std::uint16_t>(UrlPort(url_)), nullptr,
+                                               nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (handles.connection == nullptr) {
       return std::nullopt;
     }
     const Text path = UrlPath(url_);
-    const InetHandle request(
-        api_, api_.HttpOpenRequestA(connection.get(), VerbName(verb_), path.c_str(), "HTTP/1.1",
-                                    nullptr, nullptr, RequestFlags(), 0));
-    if (!request) {
+    handles.request = api_.HttpOpenRequestA(handles.connection, VerbName(verb_), path.c_str(),
+                                            "HTTP/1.1", nullptr, nullptr, RequestFlags(), 0);
+    if (handles.request == nullptr) {
       return std::nullopt;
     }
     AppendDefaultHeaders();
-    Send(request.get());
-    Bytes body = ReadBody(request.get());
-    vars_.rawHeadersOut = RawHeaders(request.get());
+    Send(handles.request);
+    Bytes body = ReadBody(handles.request);
+    vars_.rawHeadersOut = RawHeaders(handles.request);
     return body;
   }
 
