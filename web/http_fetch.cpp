@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/com/com_object.h"
-#include "platform/com/variant.h"
 #include "platform/form/pending_messages.h"
 #include "platform/winhttp/winhttp.h"
 #include "text/regex_object.h"
@@ -108,18 +106,16 @@ class FetchCall {
                                            options.cookieJar} {}
 
   Text Run() {
-    regex_.Construct();
+    objects_.regex.Construct();
     components_.dwStructSize = sizeof(URL_COMPONENTS);
     components_.dwSchemeLength = kReportComponent;
     components_.dwHostNameLength = kReportComponent;
     components_.dwUrlPathLength = kReportComponent;
     components_.dwExtraInfoLength = kReportComponent;
     const std::optional<FetchFailure> failure = SendRequest();
-    if (!failure) {
-      HandleResponse(handles_.request, out_, regex_, stream_, streamData_, result_);
-    }
+    Text result = failure ? Text() : HandleResponse({handles_.request, out_, objects_});
     Exit(failure);
-    return std::move(result_);
+    return result;
   }
 
  private:
@@ -244,12 +240,9 @@ class FetchCall {
   Bytes bodyOut_;
   ResponseOutputs out_;
 
-  // Freed when the call ends, in the reverse of this order: the handles are closed first, then
-  // the stream object is released and its data cleared, and the regular-expression object goes
-  // last, its COM uninitialisation balancing the one that began the call.
-  RegexObject regex_;
-  Variant streamData_;
-  ComObject stream_;
+  // Declared before the handles, so that when the call ends the handles are closed first and
+  // the call's own objects freed after them.
+  FetchObjects objects_;
   WinHttpHandles handles_{WinHttp()};
 
   URL_COMPONENTS components_{};
@@ -258,7 +251,6 @@ class FetchCall {
   std::u16string path_;
   std::uint16_t port_ = 0;
   bool secure_ = false;
-  Text result_;
 };
 
 }  // namespace

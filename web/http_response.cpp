@@ -88,12 +88,12 @@ void TakeLocation(const Text& line, Text& locationOut) {
 
 }  // namespace
 
-void HandleResponse(HINTERNET request, const ResponseOutputs& out, RegexObject& regex,
-                    ComObject& stream, Variant& streamData, Text& result) {
-  Bytes body = ReadBody(request, out.statusOut);
-  std::optional<Text> rawHeaders = ReadRawHeaders(request);
+Text HandleResponse(const ArrivedResponse& response) {
+  const ResponseOutputs& out = response.out;
+  Bytes body = ReadBody(response.request, out.statusOut);
+  std::optional<Text> rawHeaders = ReadRawHeaders(response.request);
   if (!rawHeaders) {
-    return;
+    return Text();
   }
   out.rawHeadersOut = std::move(*rawHeaders);
   out.statusOut = StatusText(out.rawHeadersOut);
@@ -107,8 +107,10 @@ void HandleResponse(HINTERNET request, const ResponseOutputs& out, RegexObject& 
   // Nothing runs between here and the charset step, so the caller's copy of the body serves as
   // the body from now on: a large page is not held twice.
   out.bodyOut = std::move(body);
-  result = ToText(out.bodyOut);
-  DecodeByDeclaredCharset(regex, stream, streamData, out.bodyOut, result);
+  Text result = ToText(out.bodyOut);
+  FetchObjects& objects = response.objects;
+  DecodeByDeclaredCharset(objects.regex, objects.stream, objects.streamData, out.bodyOut, result);
+  return result;
 }
 
 }  // namespace zandrel

@@ -19,10 +19,25 @@ struct ResponseOutputs {
   Text* cookieJar;  // null: not given, so nothing is merged
 };
 
-// Reads the response of `request`, whose head has arrived, and fills `out` and `result`. When
-// the raw headers cannot be read, nothing after the body is written and `result` stays empty.
-// `regex`, `stream` and `streamData` belong to the call; the charset step uses them.
-void HandleResponse(HINTERNET request, const ResponseOutputs& out, RegexObject& regex,
-                    ComObject& stream, Variant& streamData, Text& result);
+// The objects of one HttpFetch call that live from its start to its exit and that the charset
+// step works with. The call constructs `regex` first thing (one COM initialisation); when the
+// call ends they go in reverse order: the stream object is released, its data cleared, and the
+// regular-expression object's COM uninitialisation comes last.
+struct FetchObjects {
+  RegexObject regex;
+  Variant streamData;
+  ComObject stream;
+};
+
+// What the response side of a call works on once the response head has arrived.
+struct ArrivedResponse {
+  HINTERNET request;  // open until the call's exit
+  ResponseOutputs out;
+  FetchObjects& objects;
+};
+
+// Reads the response and fills the caller's variables; gives the call's result. When the raw
+// headers cannot be read, nothing after the body is written and the result is empty.
+Text HandleResponse(const ArrivedResponse& response);
 
 }  // namespace zandrel
