@@ -1,6 +1,7 @@
 // Session, connection and request handles: opening them from their parents, and closing.
 #include <optional>
 
+#include "platform/net/accept_header.h"
 #include "platform/net/proxy_list.h"
 #include "platform/winhttp/wide_text.h"
 #include "platform/winhttp/winhttp_objects.h"
@@ -14,18 +15,6 @@ std::string HostForUrl(std::u16string_view host) {
   std::string text = UrlText(host);
   bool ipv6 = text.find(':') != std::string::npos && !text.starts_with('[');
   return ipv6 ? "[" + text + "]" : text;
-}
-
-// Accept: the types given, joined as one header; none without them.
-std::optional<std::string> AcceptHeader(const char16_t* const* acceptTypes) {
-  if (acceptTypes == nullptr || acceptTypes[0] == nullptr) {
-    return std::nullopt;
-  }
-  std::string value;
-  for (const char16_t* const* type = acceptTypes; *type != nullptr; ++type) {
-    value += (value.empty() ? "" : ", ") + WireText(WideView(*type));
-  }
-  return "Accept: " + value;
 }
 
 }  // namespace
@@ -96,7 +85,8 @@ HINTERNET OpenRequest(HINTERNET connectionHandle, const char16_t* verb, const ch
   if (std::u16string_view referer = WideView(referrer); !referer.empty()) {
     request.ownHeaders.push_back("Referer: " + WireText(referer));
   }
-  if (std::optional<std::string> accept = AcceptHeader(acceptTypes)) {
+  if (std::optional<std::string> accept = net::AcceptHeader(
+          acceptTypes, [](const char16_t* type) { return WireText(WideView(type)); })) {
     request.ownHeaders.push_back(*accept);
   }
   return Handles().Add(std::move(request));

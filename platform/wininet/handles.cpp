@@ -2,6 +2,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/net/accept_header.h"
 #include "platform/net/proxy_list.h"
 #include "platform/net/url_escape.h"
 #include "platform/wininet/wininet_objects.h"
@@ -13,17 +14,6 @@ constexpr std::uint32_t kAsyncFlag = 0x10000000;
 
 std::string_view Given(const char* text) {
   return text == nullptr ? "" : text;
-}
-
-std::optional<std::string> AcceptHeader(const char* const* acceptTypes) {
-  if (acceptTypes == nullptr || acceptTypes[0] == nullptr) {
-    return std::nullopt;
-  }
-  std::string value;
-  for (const char* const* type = acceptTypes; *type != nullptr; ++type) {
-    value += (value.empty() ? "" : ", ") + std::string(*type);
-  }
-  return "Accept: " + value;
 }
 
 }  // namespace
@@ -100,7 +90,8 @@ HINTERNET OpenRequest(HINTERNET connectionHandle, const char* verb, const char* 
   if (!Given(referrer).empty()) {
     request.ownHeaders.push_back("Referer: " + std::string(Given(referrer)));
   }
-  if (std::optional<std::string> accept = AcceptHeader(acceptTypes)) {
+  if (std::optional<std::string> accept =
+          net::AcceptHeader(acceptTypes, [](const char* type) { return std::string(type); })) {
     request.ownHeaders.push_back(*accept);
   }
   return Handles().Add(std::move(request));
