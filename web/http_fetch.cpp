@@ -46,7 +46,8 @@ std::u16string Wide(const Text& text) {
   return CodeUnits(GbkToUtf16(text, /*dropTerminator=*/true));
 }
 
-// The four time-outs, one value; seconds beyond what milliseconds can count are the longest.
+// The one value in milliseconds for all four time-outs; seconds too many for an int of
+// milliseconds give the largest int.
 int TimeoutMs(int timeoutSeconds) {
   if (timeoutSeconds <= 0) {
     return kDefaultTimeoutMs;
@@ -154,7 +155,8 @@ class FetchCall {
                         In(options_.proxyPassword))) {
       return FetchFailure::kCredentials;
     }
-    // With a jar given as well: the jar is then the only cookie store, sent in its own header.
+    // Also when a jar is given: the jar is then the only cookie store, and its cookies go out in
+    // the Cookie line of the header block.
     if (!DisableFeature(WINHTTP_DISABLE_COOKIES)) {
       return FetchFailure::kCookies;
     }
@@ -180,7 +182,7 @@ class FetchCall {
     return std::nullopt;
   }
 
-  // A URL without a path is asked for as "/", its query left out with it.
+  // A URL without a path is requested as "/" alone: its query is dropped as well.
   void TakeUrlParts() {
     const std::u16string hostUnits = Units(components_.lpszHostName, components_.dwHostNameLength);
     host_ = Utf16ToGbk(Bytes(hostUnits.data(), 2 * hostUnits.size()));
@@ -206,7 +208,8 @@ class FetchCall {
                                  WINHTTP_NO_PROXY_BYPASS, 0);
   }
 
-  // Set only when both are given; nothing to set is no failure.
+  // Set only when user and password are both non-empty; otherwise nothing is set and the step
+  // succeeds.
   bool SetCredentials(std::uint32_t target, const Text& user, const Text& password) {
     if (user.empty() || password.empty()) {
       return true;

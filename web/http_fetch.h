@@ -7,8 +7,8 @@ namespace zandrel {
 
 // What a caller may give besides the URL, in the order of the operation's parameters. Inputs
 // that are null read as empty; outputs that are null are written to a local and lost.
-// `cookieJar` is the one argument whose being given counts: null means not given, also for
-// what is done with the received cookies.
+// `cookieJar` is the only argument for which null differs from empty: the received cookies are
+// merged into a jar that is given, even an empty one, and into nothing when it is null.
 struct HttpFetchOptions {
   int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, anything else GET
   const Text* postText = nullptr;

@@ -19,8 +19,8 @@
 namespace zandrel {
 namespace {
 
-// The layer never reports more than it holds; a count beyond this is read in several turns
-// rather than trusted for one allocation.
+// A count of available bytes above this is read in several turns of this size rather than
+// trusted for one allocation (our WinHTTP layer never reports more than it has buffered).
 constexpr std::uint32_t kMaxReadCount = 16u << 20;
 constexpr int kStatusStart = 10;  // after "HTTP/1.1 "
 const Text kLocationPrefix = "Location: ";

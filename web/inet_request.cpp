@@ -30,8 +30,9 @@ bool IsSecure(const Text& url) {
   return ToLower(Left(url, 5)) == "https";
 }
 
-// The caller's own User-Agent line names the agent; when the exact-case cut finds nothing, the
-// whole header text after its first colon stands in.
+// The value of the caller's User-Agent line, cut out in exact letter case up to its CR LF; when
+// that gives nothing, everything after the first colon of the whole header text. Without a
+// User-Agent line in any letter case, the default agent.
 Text UserAgent(const Text& headers) {
   if (Find(headers, kUserAgent, 1, Case::kInsensitive) == -1) {
     return kDefaultAgent;
@@ -154,7 +155,8 @@ class InetCall {
     }
   }
 
-  // The outcome is not looked at: a failed send shows as a body of nothing and no headers.
+  // The send's result is not tested: a failed send shows later as an empty body and a failed
+  // header query.
   void Send(HINTERNET request) {
     const Text& headers = vars_.headers;
     const auto headersLength = static_cast<std::uint32_t>(Length(headers));
@@ -171,7 +173,8 @@ class InetCall {
                           static_cast<std::uint32_t>(postBytes.size()));
   }
 
-  // The layer reports 0 bytes at the end of the body and on a failed read alike.
+  // The read's result is not tested: WinINet reports 0 bytes read at the end of the body and
+  // after a failed read alike, and either ends the loop.
   Bytes ReadBody(HINTERNET request) const {
     Bytes body;
     body.Reserve(static_cast<std::size_t>(InternetBodySizeHint(request)));
@@ -185,7 +188,7 @@ class InetCall {
     return body;
   }
 
-  // The empty text when the block cannot be had (no response, or too long for the space): it
+  // The empty text when the block cannot be read (no response, or too long for the space): it
   // holds no Set-Cookie line, so no cookie is taken from it.
   Text RawHeaders(HINTERNET request) const {
     std::string space(kRawHeaderSpace, ' ');

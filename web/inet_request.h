@@ -7,8 +7,9 @@ namespace zandrel {
 
 // What a caller may give besides the URL, in the order of the operation's parameters. Inputs
 // that are null read as empty; outputs and in/out values that are null are written to a local
-// and lost. `cookieJar` is the one argument whose being given counts: given (even empty), the
-// layer's automatic cookies are off for this request and the received cookies are merged into it.
+// and lost. `cookieJar` is the only argument for which null differs from empty: a jar that is
+// given, even an empty one, turns the layer's automatic cookies off for this request and has the
+// received cookies merged into it; null leaves the automatic cookies on and merges nothing.
 struct InetRequestOptions {
   int method = 0;  // 0 GET, 1 POST, 2 HEAD, anything else GET
   const Text* postText = nullptr;
