@@ -61,7 +61,7 @@ struct InetHandles {
   HINTERNET request = nullptr;
 };
 
-// The caller's variables a call writes, locals standing in for those not given.
+// The caller's variables that a call writes (locals for those not given).
 struct CallVariables {
   Text& headers;
   Bytes& postBytes;
@@ -70,17 +70,34 @@ struct CallVariables {
   Text* cookieJar;
 };
 
+// One call: the caller's variables and what the options settle, from the first step to the result.
 class InetCall {
  public:
-  InetCall(const Text& url, const InetRequestOptions& options, const CallVariables& variables)
+  InetCall(const Text& url, const InetRequestOptions& options)
       : url_(url),
         options_(options),
-        vars_(variables),
+        vars_{OutOr(options.headers, headers_), OutOr(options.postBytes, postBytes_),
+              OutOr(options.rawHeadersOut, rawHeadersOut_), OutOr(options.cookiesOut, cookiesOut_),
+              options.cookieJar},
         api_(WinInet()),
         verb_(VerbOf(options.method, Verb::kHead)),
         secure_(IsSecure(url)) {}
 
-  // The body, or nothing when one of the three handles could not be opened.
+  Bytes Run() {
+    std::optional<Bytes> body = Exchange();
+    if (!body) {
+      return Bytes();
+    }
+    ExtractReceivedCookies(vars_.rawHeadersOut, vars_.cookiesOut);
+    if (vars_.cookieJar != nullptr) {
+      MergeCookies(*vars_.cookieJar, vars_.cookiesOut);
+    }
+    return std::move(*body);
+  }
+
+ private:
+  // The body, or nothing when one of the three handles could not be opened; the handles that
+  // were opened are closed as it returns, before the received cookies are taken.
   std::optional<Bytes> Exchange() {
     const Text agent = UserAgent(vars_.headers);
     InetHandles handles(api_);
@@ -108,7 +125,6 @@ class InetCall {
     return body;
   }
 
- private:
   // A proxy serves every scheme for a secure request and only the http scheme otherwise.
   HINTERNET OpenInternet(const Text& agent) const {
     const char* agentOrNull = agent.empty() ? nullptr : agent.c_str();
@@ -202,6 +218,9 @@ class InetCall {
 
   const Text& url_;
   const InetRequestOptions& options_;
+  // Where outputs and in/out values the caller did not give are written.
+  Text headers_, rawHeadersOut_, cookiesOut_;
+  Bytes postBytes_;
   CallVariables vars_;
   const WinInetApi& api_;
   const Verb verb_;
@@ -211,22 +230,8 @@ class InetCall {
 }  // namespace
 
 Bytes InetRequest(const Text& url, const InetRequestOptions& options) {
-  Text headers, rawHeadersOut, cookiesOut;
-  Bytes postBytes;
-  const CallVariables variables{OutOr(options.headers, headers),
-                                OutOr(options.postBytes, postBytes),
-                                OutOr(options.rawHeadersOut, rawHeadersOut),
-                                OutOr(options.cookiesOut, cookiesOut), options.cookieJar};
-  InetCall call(url, options, variables);
-  std::optional<Bytes> body = call.Exchange();
-  if (!body) {
-    return Bytes();
-  }
-  ExtractReceivedCookies(variables.rawHeadersOut, variables.cookiesOut);
-  if (variables.cookieJar != nullptr) {
-    MergeCookies(*variables.cookieJar, variables.cookiesOut);
-  }
-  return std::move(*body);
+  InetCall call(url, options);
+  return call.Run();
 }
 
 }  // namespace zandrel
