@@ -1,4 +1,5 @@
-// How HttpFetch and InetRequest take their arguments: omitted inputs and outputs, and the verb.
+// How HttpFetch and InetRequest take their arguments: omitted inputs and outputs, the proxy and
+// the verb.
 #pragma once
 
 #include "platform/text/text.h"
@@ -16,6 +17,12 @@ inline const Text& In(const Text* given) {
 template <typename Value>
 Value& OutOr(Value* given, Value& local) {
   return given != nullptr ? *given : local;
+}
+
+// The proxy list for a non-empty `proxy`: the proxy serves every scheme for a secure request,
+// and only the http scheme otherwise.
+inline Text ProxyList(const Text& proxy, bool secure) {
+  return secure ? proxy : Text("http=") + proxy;
 }
 
 // The request verbs, each numbered as the operations' `method` argument names it.

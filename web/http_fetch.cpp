@@ -196,14 +196,13 @@ class FetchCall {
     secure_ = components_.nScheme == INTERNET_SCHEME_HTTPS;
   }
 
-  // A named proxy serves every scheme for https and only the http scheme otherwise.
   HINTERNET OpenSession() {
     const Text& proxy = In(options_.proxy);
     if (proxy.empty()) {
       return WinHttp().WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                    WINHTTP_NO_PROXY_BYPASS, 0);
     }
-    const std::u16string proxyName = Wide(secure_ ? proxy : Text("http=") + proxy);
+    const std::u16string proxyName = Wide(ProxyList(proxy, secure_));
     return WinHttp().WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyName.c_str(),
                                  WINHTTP_NO_PROXY_BYPASS, 0);
   }

@@ -125,14 +125,13 @@ class InetCall {
     return body;
   }
 
-  // A proxy serves every scheme for a secure request and only the http scheme otherwise.
   HINTERNET OpenInternet(const Text& agent) const {
     const char* agentOrNull = agent.empty() ? nullptr : agent.c_str();
     const Text& proxy = In(options_.proxy);
     if (proxy.empty()) {
       return api_.InternetOpenA(agentOrNull, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     }
-    const Text proxyList = secure_ ? proxy : Text("http=") + proxy;
+    const Text proxyList = ProxyList(proxy, secure_);
     return api_.InternetOpenA(agentOrNull, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0);
   }
 
