@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "platform/winhttp/winhttp.h"
 #include "text/regex_object.h"
 #include "web/call_arguments.h"
+#include "web/call_handles.h"
 #include "web/fetch_failure.h"
 #include "web/gbk_utf16.h"
 #include "web/http_response.h"
@@ -75,23 +75,9 @@ std::u16string Units(const char16_t* units, std::uint32_t count) {
   return units != nullptr ? std::u16string(units, count) : std::u16string();
 }
 
-// The call's three WinHTTP handles, each null until its step opens it. When the call ends they
-// are closed request first, then connection, then session, each whether or not it was opened
-// (closing a null handle changes nothing).
-struct WinHttpHandles {
-  explicit WinHttpHandles(const WinHttpApi& api) : api(api) {}
-  WinHttpHandles(const WinHttpHandles&) = delete;
-  WinHttpHandles& operator=(const WinHttpHandles&) = delete;
-  ~WinHttpHandles() {
-    for (HINTERNET handle : {request, connection, session}) {
-      api.WinHttpCloseHandle(handle);
-    }
-  }
-
-  const WinHttpApi& api;
-  HINTERNET session = nullptr;
-  HINTERNET connection = nullptr;
-  HINTERNET request = nullptr;
+// WinHTTP's handles are all closed, opened or not: closing a null handle changes nothing.
+struct CloseWinHttpHandle {
+  void operator()(HINTERNET handle) const { WinHttp().WinHttpCloseHandle(handle); }
 };
 
 // One call: its handles, its own regular-expression object and the values the response side
@@ -131,11 +117,11 @@ class FetchCall {
       return FetchFailure::kBadUrl;
     }
     TakeUrlParts();
-    handles_.session = OpenSession();
-    if (handles_.session == nullptr) {
+    handles_.root = OpenSession();
+    if (handles_.root == nullptr) {
       return FetchFailure::kNoSession;
     }
-    handles_.connection = api.WinHttpConnect(handles_.session, Wide(host_).c_str(), port_, 0);
+    handles_.connection = api.WinHttpConnect(handles_.root, Wide(host_).c_str(), port_, 0);
     if (handles_.connection == nullptr) {
       return FetchFailure::kNoConnection;
     }
@@ -245,7 +231,7 @@ class FetchCall {
   // Declared before the handles, so that when the call ends the handles are closed first and
   // the call's own objects freed after them.
   FetchObjects objects_;
-  WinHttpHandles handles_{WinHttp()};
+  CallHandles<CloseWinHttpHandle> handles_;
 
   URL_COMPONENTS components_{};
   std::u16string wideUrl_;

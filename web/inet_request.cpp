@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "platform/wininet/wininet.h"
 #include "text/text_between.h"
 #include "web/call_arguments.h"
+#include "web/call_handles.h"
 #include "web/cookie_jar.h"
 #include "web/header_value.h"
 #include "web/received_cookies.h"
@@ -41,24 +41,13 @@ Text UserAgent(const Text& headers) {
   return agent.empty() ? HeaderValueAfterColon(headers) : agent;
 }
 
-// The call's three WinINet handles, each null until its step opens it. When the exchange ends
-// they are closed request first, then connection, then the Internet handle, those opened only.
-struct InetHandles {
-  explicit InetHandles(const WinInetApi& api) : api(api) {}
-  InetHandles(const InetHandles&) = delete;
-  InetHandles& operator=(const InetHandles&) = delete;
-  ~InetHandles() {
-    for (HINTERNET handle : {request, connection, internet}) {
-      if (handle != nullptr) {
-        api.InternetCloseHandle(handle);
-      }
+// Only the WinINet handles that were opened are closed.
+struct CloseOpenedInetHandle {
+  void operator()(HINTERNET handle) const {
+    if (handle != nullptr) {
+      WinInet().InternetCloseHandle(handle);
     }
   }
-
-  const WinInetApi& api;
-  HINTERNET internet = nullptr;
-  HINTERNET connection = nullptr;
-  HINTERNET request = nullptr;
 };
 
 // The caller's variables that a call writes (locals for those not given).
@@ -100,15 +89,15 @@ class InetCall {
   // were opened are closed as it returns, before the received cookies are taken.
   std::optional<Bytes> Exchange() {
     const Text agent = UserAgent(vars_.headers);
-    InetHandles handles(api_);
-    handles.internet = OpenInternet(agent);
-    if (handles.internet == nullptr) {
+    CallHandles<CloseOpenedInetHandle> handles;
+    handles.root = OpenInternet(agent);
+    if (handles.root == nullptr) {
       return std::nullopt;
     }
     const Text host = UrlHost(url_);
-    handles.connection = api_.InternetConnectA(handles.internet, host.c_str(),
-                                               static_cast<std::uint16_t>(UrlPort(url_)), nullptr,
-                                               nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    handles.connection =
+        api_.InternetConnectA(handles.root, host.c_str(), static_cast<std::uint16_t>(UrlPort(url_)),
+                              nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (handles.connection == nullptr) {
       return std::nullopt;
     }
