@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/com/dispatch.h"
+#include "platform/text/characters.h"
 
 namespace zandrel {
 
@@ -26,7 +27,7 @@ constexpr std::array kClasses = {
 
 std::shared_ptr<Dispatch> NewObjectByProgId(std::string_view progId) {
   for (const ClassEntry& entry : kClasses) {
-    if (MemberIs(progId, entry.progId)) {
+    if (characters::SameIgnoringAsciiCase(progId, entry.progId)) {
       return entry.make();
     }
   }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/com/com_thread.h"
+#include "platform/text/characters.h"
 
 namespace zandrel {
 namespace {
@@ -19,16 +20,7 @@ double NumberOf(const Variant& value) {
 }  // namespace
 
 bool MemberIs(std::string_view name, std::string_view member) {
-  if (name.size() != member.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (fold(name[i]) != fold(member[i])) {
-      return false;
-    }
-  }
-  return true;
+  return characters::SameIgnoringAsciiCase(name, member);
 }
 
 ComObject ComObject::FromVariant(const Variant& value) {

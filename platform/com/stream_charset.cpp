@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/codepage/codepage.h"
-#include "platform/com/dispatch.h"
+#include "platform/text/characters.h"
 
 namespace zandrel {
 namespace {
@@ -69,7 +69,7 @@ ConverterPtr OpenConverter(const std::string& name) {
 
 std::optional<std::string> StreamConverterFor(std::string_view charsetName) {
   for (std::string_view label : kGbkLabels) {
-    if (MemberIs(charsetName, label)) {
+    if (characters::SameIgnoringAsciiCase(charsetName, label)) {
       return std::string(kDefaultStreamConverter);
     }
   }

@@ -1,7 +1,7 @@
 // Proxy lists: entries for schemes this layer does not speak (ftp=, socks=) are ignored.
 #include "platform/net/proxy_list.h"
 
-#include "platform/net/request_headers.h"
+#include "platform/text/characters.h"
 
 namespace zandrel::net {
 namespace {
@@ -33,10 +33,10 @@ std::optional<ProxyRoute> ParseProxyList(std::string_view list) {
     }
     std::string_view scheme =
         equals == std::string_view::npos ? std::string_view() : entry.substr(0, equals);
-    if (scheme.empty() || SameHeaderName(scheme, "http")) {
+    if (scheme.empty() || characters::SameIgnoringAsciiCase(scheme, "http")) {
       route.http = std::string(server);
     }
-    if (scheme.empty() || SameHeaderName(scheme, "https")) {
+    if (scheme.empty() || characters::SameIgnoringAsciiCase(scheme, "https")) {
       route.https = std::string(server);
     }
   }

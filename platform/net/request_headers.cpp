@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/text/characters.h"
+
 namespace zandrel::net {
 namespace {
 
 constexpr std::string_view kWithdrawnUnlessAsked[] = {"Accept", "Content-Type", "Expect"};
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -25,9 +23,7 @@ std::string_view TrimSpaces(std::string_view text) {
 }  // namespace
 
 bool SameHeaderName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
+  return characters::SameIgnoringAsciiCase(a, b);
 }
 
 std::string_view HeaderName(std::string_view line) {

@@ -1,8 +1,10 @@
 // How the text operations see bytes: double-byte characters, ASCII letters and the two spaces.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace zandrel::characters {
 
@@ -12,8 +14,20 @@ constexpr bool IsLeadByte(unsigned char byte) {
   return byte >= 0x80;
 }
 
-constexpr unsigned char FoldAsciiLetter(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+// 'A' to 'Z' as 'a' to 'z'; every other byte or UTF-16 code unit stays as it is.
+template <typename Char>
+constexpr Char FoldAsciiLetter(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + ('a' - 'A')) : c;
+}
+
+// Equal but for the case of ASCII letters: how header names, URL schemes, COM member names and
+// charset labels compare. Nothing beyond ASCII is folded.
+template <typename Char>
+constexpr bool SameIgnoringAsciiCase(std::basic_string_view<Char> a,
+                                     std::type_identity_t<std::basic_string_view<Char>> b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](Char x, Char y) {
+           return FoldAsciiLetter(x) == FoldAsciiLetter(y);
+         });
 }
 
 inline unsigned char ByteAt(std::string_view text, std::size_t at) {

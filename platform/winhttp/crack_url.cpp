@@ -1,24 +1,12 @@
 // WinHttpCrackUrl: an http or https URL split in place, as pointers into the caller's string.
 #include <optional>
 
+#include "platform/text/characters.h"
 #include "platform/winhttp/wide_text.h"
 #include "platform/winhttp/winhttp_objects.h"
 
 namespace zandrel::winhttp {
 namespace {
-
-bool SameAsciiLower(std::u16string_view text, std::u16string_view lower) {
-  if (text.size() != lower.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i] >= u'A' && text[i] <= u'Z' ? text[i] - u'A' + u'a' : text[i];
-    if (c != lower[i]) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::optional<std::uint16_t> PortOf(std::u16string_view digits) {
   if (digits.empty() || digits.size() > 5) {
@@ -58,9 +46,10 @@ bool CrackUrl(const char16_t* url, std::uint32_t urlLength, std::uint32_t,
     return false;
   }
   std::u16string_view scheme = text.substr(0, schemeEnd);
-  int schemeNumber = SameAsciiLower(scheme, u"http")    ? INTERNET_SCHEME_HTTP
-                     : SameAsciiLower(scheme, u"https") ? INTERNET_SCHEME_HTTPS
-                                                        : 0;
+  using characters::SameIgnoringAsciiCase;
+  int schemeNumber = SameIgnoringAsciiCase(scheme, u"http")    ? INTERNET_SCHEME_HTTP
+                     : SameIgnoringAsciiCase(scheme, u"https") ? INTERNET_SCHEME_HTTPS
+                                                               : 0;
   if (schemeNumber == 0) {
     return false;
   }

@@ -2,7 +2,8 @@
 #include "tests/support/received_request.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text/characters.h"
 
 namespace zandrel::test_support {
 namespace {
@@ -20,10 +21,7 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 bool SameHeaderName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return characters::SameIgnoringAsciiCase(a, b);
 }
 
 bool ParseRequestHead(std::string_view head, ReceivedRequest& request) {

@@ -2,21 +2,16 @@
 #include "tests/support/server_script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <limits>
+
+#include "platform/text/characters.h"
 
 namespace zandrel::test_support {
 namespace {
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
+  return characters::SameIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool NamesBodyLength(const std::vector<std::string>& headers) {
