@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/text/fatal.h"
+#include "platform/text/free_with.h"
 
 namespace zandrel::gbk {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 constexpr const char* kConverterName = "windows-936-2000";
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterHandle = std::unique_ptr<UConverter, FreeWith<ucnv_close>>;
 
 // ICU's own substitute would give U+001A for some single bytes; invalid input always reads as
 // U+FFFD here.

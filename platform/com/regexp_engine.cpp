@@ -5,6 +5,7 @@
 #include <pcre2.h>
 
 #include "platform/com/regexp_pattern.h"
+#include "platform/text/free_with.h"
 
 namespace zandrel {
 namespace {
@@ -19,22 +20,6 @@ constexpr std::size_t kJitStackMax = 1024 * 1024;
 constexpr std::size_t kMaxSubjectUnits = std::size_t{1} << 30;
 constexpr std::size_t kMaxOffsets = std::size_t{1} << 24;
 
-struct CodeDeleter {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct MatchContextDeleter {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-struct JitStackDeleter {
-  void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
-};
-struct CompileContextDeleter {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-
 const PCRE2_UCHAR* Units(std::u16string_view text) {
   return reinterpret_cast<const PCRE2_UCHAR*>(text.data());
 }
@@ -42,9 +27,10 @@ const PCRE2_UCHAR* Units(std::u16string_view text) {
 }  // namespace
 
 struct CompiledRegExp::Pcre {
-  std::unique_ptr<pcre2_code, CodeDeleter> code;
-  std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
-  std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;  // null until a search needs it
+  std::unique_ptr<pcre2_code, FreeWith<pcre2_code_free>> code;
+  std::unique_ptr<pcre2_match_context, FreeWith<pcre2_match_context_free>> context;
+  // Null until a search needs it.
+  std::unique_ptr<pcre2_jit_stack, FreeWith<pcre2_jit_stack_free>> jitStack;
 
   // One search from `start`. Mapping and unmapping a large JIT stack costs more than most
   // searches on a page, so it is made only for a search that outgrows PCRE2's own stack, and
@@ -75,7 +61,7 @@ std::unique_ptr<CompiledRegExp> CompiledRegExp::Compile(std::u16string_view patt
   if (!translated) {
     return nullptr;
   }
-  std::unique_ptr<pcre2_compile_context, CompileContextDeleter> compileContext(
+  std::unique_ptr<pcre2_compile_context, FreeWith<pcre2_compile_context_free>> compileContext(
       pcre2_compile_context_create(nullptr));
   if (!compileContext) {
     return nullptr;
@@ -116,7 +102,7 @@ std::optional<MatchList> CompiledRegExp::Match(std::u16string_view subject,
   if (subject.size() > kMaxSubjectUnits) {
     return std::nullopt;
   }
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+  std::unique_ptr<pcre2_match_data, FreeWith<pcre2_match_data_free>> data(
       pcre2_match_data_create_from_pattern(pcre_->code.get(), nullptr));
   if (!data) {
     return std::nullopt;

@@ -9,14 +9,12 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/text/characters.h"
+#include "platform/text/free_with.h"
 
 namespace zandrel {
 namespace {
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterPtr = std::unique_ptr<UConverter, FreeWith<ucnv_close>>;
 
 // The web reads every one of these as GBK; ICU would take some of them as plain GB 2312, which
 // loses the characters GBK added.

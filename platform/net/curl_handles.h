@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/net/curl_library.h"
+#include "platform/text/free_with.h"
 
 #include <memory>
 #include <string>
@@ -12,23 +13,25 @@ namespace zandrel::net {
 // Starts libcurl for the process on first use; every handle maker calls it.
 void EnsureCurlStarted();
 
-struct EasyCleanup {
-  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
-};
-struct MultiCleanup {
-  void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
-};
-struct ListCleanup {
-  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
-};
-struct UrlCleanup {
-  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
-};
+// libcurl is loaded at run time, so its free functions are reached through Curl() and each owner
+// needs a named function of ours to call it.
+inline void EasyCleanup(CURL* easy) {
+  Curl().easy_cleanup(easy);
+}
+inline void MultiCleanup(CURLM* multi) {
+  Curl().multi_cleanup(multi);
+}
+inline void ListCleanup(curl_slist* list) {
+  Curl().slist_free_all(list);
+}
+inline void UrlCleanup(CURLU* url) {
+  Curl().url_cleanup(url);
+}
 
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
-using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
-using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
-using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
+using EasyHandle = std::unique_ptr<CURL, FreeWith<EasyCleanup>>;
+using MultiHandle = std::unique_ptr<CURLM, FreeWith<MultiCleanup>>;
+using HeaderList = std::unique_ptr<curl_slist, FreeWith<ListCleanup>>;
+using UrlHandle = std::unique_ptr<CURLU, FreeWith<UrlCleanup>>;
 
 // Each is fatal on allocation failure, so callers never see null.
 EasyHandle NewEasyHandle();

@@ -10,20 +10,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/text/free_with.h"
+
 namespace zandrel::test_support {
 namespace {
 
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertFree {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-struct BioFree {
-  void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
+using Key = std::unique_ptr<EVP_PKEY, FreeWith<EVP_PKEY_free>>;
+using Cert = std::unique_ptr<X509, FreeWith<X509_free>>;
+using MemoryBio = std::unique_ptr<BIO, FreeWith<BIO_free>>;
 
 constexpr const char* kServerNames = "IP:127.0.0.1,DNS:localhost,DNS:music.example";
 
@@ -92,7 +86,7 @@ Cert NewCertificate(const Subject& subject, EVP_PKEY* key, X509* issuer, EVP_PKE
 }
 
 std::string PemOf(X509* cert) {
-  std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+  MemoryBio bio(BIO_new(BIO_s_mem()));
   PEM_write_bio_X509(bio.get(), cert);
   char* data = nullptr;
   long size = BIO_get_mem_data(bio.get(), &data);
@@ -100,7 +94,7 @@ std::string PemOf(X509* cert) {
 }
 
 std::string PemOf(EVP_PKEY* key) {
-  std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+  MemoryBio bio(BIO_new(BIO_s_mem()));
   PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
   char* data = nullptr;
   long size = BIO_get_mem_data(bio.get(), &data);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/text/free_with.h"
 #include "web/gbk_utf16.h"
 
 namespace {
@@ -27,12 +28,10 @@ void Expect(bool holds, const char* what) {
 
 // The whole input through ICU's converter in one call: what decoding must give.
 std::u16string ReferenceDecode(std::string_view bytes) {
-  struct Closer {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-  };
-  static thread_local std::unique_ptr<UConverter, Closer> converter = [] {
+  using Converter = std::unique_ptr<UConverter, FreeWith<ucnv_close>>;
+  static thread_local Converter converter = [] {
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, Closer> opened(ucnv_open("windows-936-2000", &error));
+    Converter opened(ucnv_open("windows-936-2000", &error));
     Expect(U_SUCCESS(error), "the reference converter opens");
     return opened;
   }();
