@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -53,7 +54,53 @@ struct UnitDescription {
   ClickHandler onClick = nullptr;
   // A picture box's initial picture, decoded when the box is made. Must outlive the window.
   std::span<const std::uint8_t> picture;
+
+  // The units as window descriptions usually set them; anything else is set on the result.
+  static UnitDescription Of(std::string_view name, UnitType type, Rect geometry);
+  static UnitDescription Label(std::string_view name, Rect geometry, Text caption, Rgb colour,
+                               HorizontalAlignment horizontal, VerticalAlignment vertical);
+  // Reached by Tab.
+  static UnitDescription Button(std::string_view name, Rect geometry, Text caption,
+                                ClickHandler onClick);
+  // Black on white, reached by Tab.
+  static UnitDescription EditBox(std::string_view name, Rect geometry);
 };
+
+inline UnitDescription UnitDescription::Of(std::string_view name, UnitType type, Rect geometry) {
+  UnitDescription unit;
+  unit.name = name;
+  unit.type = type;
+  unit.geometry = geometry;
+  return unit;
+}
+
+inline UnitDescription UnitDescription::Label(std::string_view name, Rect geometry, Text caption,
+                                              Rgb colour, HorizontalAlignment horizontal,
+                                              VerticalAlignment vertical) {
+  UnitDescription unit = Of(name, UnitType::kTransLabel, geometry);
+  unit.caption = std::move(caption);
+  unit.textColour = colour;
+  unit.horizontal = horizontal;
+  unit.vertical = vertical;
+  return unit;
+}
+
+inline UnitDescription UnitDescription::Button(std::string_view name, Rect geometry, Text caption,
+                                               ClickHandler onClick) {
+  UnitDescription unit = Of(name, UnitType::kButton, geometry);
+  unit.caption = std::move(caption);
+  unit.tabStop = TabStop::kYes;
+  unit.onClick = onClick;
+  return unit;
+}
+
+inline UnitDescription UnitDescription::EditBox(std::string_view name, Rect geometry) {
+  UnitDescription unit = Of(name, UnitType::kEditBox, geometry);
+  unit.textColour = Rgb{0, 0, 0};
+  unit.backColour = Rgb{255, 255, 255};
+  unit.tabStop = TabStop::kYes;
+  return unit;
+}
 
 // The unit of type window: its title, size, position rule and icon, and its units in the order in
 // which the description holds them (which is also the order in which Tab visits them).

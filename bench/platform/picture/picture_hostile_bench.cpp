@@ -92,10 +92,8 @@ long DecodeThroughPictureLayer(const Bytes& bytes) {
 // pending messages every 5 ms, as HttpFetch does between header lines; gives the slowest of those
 // processing points in microseconds.
 long ShowWhileProcessing(const Bytes& bytes, double seconds) {
-  zandrel::UnitDescription unit;
-  unit.name = "pic";
-  unit.type = zandrel::UnitType::kPicBox;
-  unit.geometry = {0, 0, 200, 200};
+  zandrel::UnitDescription unit =
+      zandrel::UnitDescription::Of("pic", zandrel::UnitType::kPicBox, {0, 0, 200, 200});
   unit.picture = bytes;
   QWidget window;
   window.resize(216, 216);

@@ -36,8 +36,10 @@ TEST_F(ClickEventsTest, AClickWaitingDuringProcessPendingMessagesRunsInsideIt) {
   description.clientWidth = 200;
   description.clientHeight = 100;
   description.units = {
-      TestButton("outer", {0, 0, 80, 30}, "外", &HandlerThatProcessesMessages),
-      TestButton("inner", {0, 40, 80, 30}, "内", [] { Clicks().push_back("inner"); }),
+      UnitDescription::Button("outer", {0, 0, 80, 30}, TextFromUtf8("外"),
+                              &HandlerThatProcessesMessages),
+      UnitDescription::Button("inner", {0, 40, 80, 30}, TextFromUtf8("内"),
+                              [] { Clicks().push_back("inner"); }),
   };
   window_ = FormWindow::Create(description);
   window_->ShowCentred();

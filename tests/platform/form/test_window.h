@@ -25,42 +25,6 @@ inline std::vector<std::string>& Clicks() {
   return clicks;
 }
 
-inline UnitDescription TestUnit(std::string_view name, UnitType type, Rect geometry) {
-  UnitDescription unit;
-  unit.name = name;
-  unit.type = type;
-  unit.geometry = geometry;
-  return unit;
-}
-
-inline UnitDescription TestLabel(std::string_view name, Rect geometry, const char* utf8Caption,
-                                 Rgb colour, HorizontalAlignment horizontal,
-                                 VerticalAlignment vertical) {
-  UnitDescription unit = TestUnit(name, UnitType::kTransLabel, geometry);
-  unit.caption = TextFromUtf8(utf8Caption);
-  unit.textColour = colour;
-  unit.horizontal = horizontal;
-  unit.vertical = vertical;
-  return unit;
-}
-
-inline UnitDescription TestButton(std::string_view name, Rect geometry, const char* utf8Caption,
-                                  ClickHandler onClick) {
-  UnitDescription unit = TestUnit(name, UnitType::kButton, geometry);
-  unit.caption = TextFromUtf8(utf8Caption);
-  unit.tabStop = TabStop::kYes;
-  unit.onClick = onClick;
-  return unit;
-}
-
-inline UnitDescription TestEditBox(std::string_view name, Rect geometry) {
-  UnitDescription unit = TestUnit(name, UnitType::kEditBox, geometry);
-  unit.textColour = Rgb{0, 0, 0};
-  unit.backColour = Rgb{255, 255, 255};
-  unit.tabStop = TabStop::kYes;
-  return unit;
-}
-
 inline WindowDescription TestDescription() {
   WindowDescription window;
   window.title = TextFromUtf8("测试窗口   Title：x");
@@ -68,18 +32,23 @@ inline WindowDescription TestDescription() {
   window.clientHeight = 300;
   window.outerWidth = 406;
   window.outerHeight = 329;
+  using H = HorizontalAlignment;
+  using V = VerticalAlignment;
+  using U = UnitDescription;
   window.units = {
-      TestLabel("centred", {10, 10, 200, 24}, "居中ab", kTestRed, HorizontalAlignment::kCentre,
-                VerticalAlignment::kCentre),
-      TestLabel("left", {10, 40, 200, 24}, "靠左ab\r\n", kTestNavy, HorizontalAlignment::kLeft,
-                VerticalAlignment::kCentre),
-      TestLabel("rightBottom", {10, 70, 200, 24}, "右下ab", kTestRed, HorizontalAlignment::kRight,
-                VerticalAlignment::kBottom),
-      TestEditBox("edit1", {10, 100, 200, 24}),
-      TestButton("wide", {220, 10, 80, 40}, "保存1024x1024", [] { Clicks().push_back("wide"); }),
-      TestButton("short", {220, 60, 64, 24}, "加载", [] { Clicks().push_back("short"); }),
-      TestUnit("picture", UnitType::kPicBox, {10, 130, 150, 150}),
-      TestEditBox("edit2", {220, 100, 150, 24}),
+      U::Label("centred", {10, 10, 200, 24}, TextFromUtf8("居中ab"), kTestRed, H::kCentre,
+               V::kCentre),
+      U::Label("left", {10, 40, 200, 24}, TextFromUtf8("靠左ab\r\n"), kTestNavy, H::kLeft,
+               V::kCentre),
+      U::Label("rightBottom", {10, 70, 200, 24}, TextFromUtf8("右下ab"), kTestRed, H::kRight,
+               V::kBottom),
+      U::EditBox("edit1", {10, 100, 200, 24}),
+      U::Button("wide", {220, 10, 80, 40}, TextFromUtf8("保存1024x1024"),
+                [] { Clicks().push_back("wide"); }),
+      U::Button("short", {220, 60, 64, 24}, TextFromUtf8("加载"),
+                [] { Clicks().push_back("short"); }),
+      U::Of("picture", UnitType::kPicBox, {10, 130, 150, 150}),
+      U::EditBox("edit2", {220, 100, 150, 24}),
   };
   return window;
 }

@@ -94,8 +94,8 @@ TEST_F(UnitsTest, LineBreakInALabelCaptionBreaksNothing) {
   EXPECT_TRUE(label.caption().endsWith(QStringLiteral("\r\n")));
   // The same caption without its line break draws the same pixels: one line, nothing more.
   UnitDescription plain =
-      TestLabel("plain", {0, 0, area.width(), area.height()}, "靠左ab", kTestNavy,
-                HorizontalAlignment::kLeft, VerticalAlignment::kCentre);
+      UnitDescription::Label("plain", {0, 0, area.width(), area.height()}, TextFromUtf8("靠左ab"),
+                             kTestNavy, HorizontalAlignment::kLeft, VerticalAlignment::kCentre);
   TransLabel reference(plain, &window);
   reference.setGeometry(area);
   label.hide();
