@@ -25,10 +25,6 @@ TextViewSet::TextViewSet(std::size_t expected) : slots_(std::bit_ceil(2 * expect
   elements_.reserve(expected);
 }
 
-bool TextViewSet::Insert(std::string_view text) {
-  return InsertHashed(text, HashOf(text));
-}
-
 std::vector<bool> TextViewSet::InsertEach(std::span<const std::string_view> texts) {
   std::vector<std::uint64_t> hashes(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {

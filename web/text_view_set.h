@@ -19,12 +19,9 @@ class TextViewSet {
   // Room for `expected` elements without growing.
   explicit TextViewSet(std::size_t expected);
 
-  // True when `text` was not in the set yet (it is now).
-  bool Insert(std::string_view text);
-
-  // Inserts the texts one after another; element i tells whether texts[i] was new. In a big set
-  // the time goes into waiting for slots from memory, so the slots of the next few texts are
-  // fetched while one is being inserted.
+  // Inserts the texts one after another; element i is true when texts[i] was not in the set yet
+  // (it is now). In a big set the time goes into waiting for slots from memory, so the slots of
+  // the next few texts are fetched while one is being inserted.
   std::vector<bool> InsertEach(std::span<const std::string_view> texts);
 
  private:

@@ -73,10 +73,6 @@ Text ComObject::CallText(std::string_view name, std::initializer_list<Variant> a
   return object_->CallText(name, Args(args)).value_or(Text());
 }
 
-double ComObject::CallNumber(std::string_view name, std::initializer_list<Variant> args) const {
-  return NumberOf(CallMethod(name, args));
-}
-
 ComObject ComObject::CallObject(std::string_view name, std::initializer_list<Variant> args) const {
   return FromVariant(CallMethod(name, args));
 }

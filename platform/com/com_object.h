@@ -27,7 +27,6 @@ class ComObject {
   bool CreateObject(std::string_view progId);
   void Release() { object_.reset(); }
   bool IsEmpty() const { return object_ == nullptr; }
-  Variant AsVariant() const { return Variant::Object(object_); }
 
   Variant GetProperty(std::string_view name, std::initializer_list<Variant> args = {}) const;
   bool PutProperty(std::string_view name, const Variant& value) const;
@@ -39,7 +38,6 @@ class ComObject {
   double GetNumber(std::string_view name, std::initializer_list<Variant> args = {}) const;
   ComObject GetObject(std::string_view name, std::initializer_list<Variant> args = {}) const;
   Text CallText(std::string_view name, std::initializer_list<Variant> args = {}) const;
-  double CallNumber(std::string_view name, std::initializer_list<Variant> args = {}) const;
   ComObject CallObject(std::string_view name, std::initializer_list<Variant> args = {}) const;
 
   // Whether two holders refer to the same object.

@@ -22,7 +22,7 @@ namespace zandrel {
 // Contract for every member: on an unknown name, an argument of a kind the member refuses or
 // an error the object raises, give nullopt / false and leave the object exactly as it was;
 // never throw. Arguments arrive as the caller built them; convert them with Variant's readings
-// (ToBoolean, ToNumber, StringValue, BytesValue). A method without a result gives an empty
+// (ToBoolean, ToNumber, StringValue, SharedBytes). A method without a result gives an empty
 // Variant. Objects are held by shared_ptr; a member that gives an object gives
 // Variant::Object(...) of a new or shared one.
 class Dispatch {

@@ -42,8 +42,6 @@ class CompiledRegExp {
   CompiledRegExp(const CompiledRegExp&) = delete;
   CompiledRegExp& operator=(const CompiledRegExp&) = delete;
 
-  std::uint32_t CaptureCount() const { return captures_; }
-
   // The matches from the start of `subject` on. After an empty match the next search begins one
   // code unit further. Nullopt when a limit ran out (match steps, depth, heap, the subject's
   // size or the number of matches kept): a run that cannot finish fails rather than hangs.

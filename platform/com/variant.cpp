@@ -54,18 +54,6 @@ Variant Variant::FromText(const Text& text) {
   return v;
 }
 
-Variant Variant::FromBytes(const Bytes& bytes) {
-  Variant v;
-  v.SetBytes(bytes);
-  return v;
-}
-
-Variant Variant::FromBytes(Bytes&& bytes) {
-  Variant v;
-  v.SetBytes(std::move(bytes));
-  return v;
-}
-
 Variant Variant::Object(std::shared_ptr<Dispatch> object) {
   Variant v;
   if (object != nullptr) {
@@ -82,11 +70,6 @@ void Variant::SetText(const Text& text) {
 void Variant::SetBytes(const Bytes& bytes) {
   Clear();
   value_ = std::make_shared<const Bytes>(bytes);
-}
-
-void Variant::SetBytes(Bytes&& bytes) {
-  Clear();
-  value_ = std::make_shared<const Bytes>(std::move(bytes));
 }
 
 void Variant::Clear() {
@@ -145,11 +128,6 @@ std::optional<double> Variant::ToNumber() const {
 
 const std::u16string* Variant::StringValue() const {
   return std::get_if<std::u16string>(&value_);
-}
-
-const Bytes* Variant::BytesValue() const {
-  const auto* bytes = std::get_if<std::shared_ptr<const Bytes>>(&value_);
-  return bytes != nullptr ? bytes->get() : nullptr;
 }
 
 std::shared_ptr<const Bytes> Variant::SharedBytes() const {

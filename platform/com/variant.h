@@ -31,15 +31,12 @@ class Variant {
   static Variant Boolean(bool value);
   static Variant Number(double value);
   static Variant String(std::u16string value);
-  static Variant FromText(const Text& text);  // GBK -> UTF-16 string
-  static Variant FromBytes(const Bytes& bytes);
-  static Variant FromBytes(Bytes&& bytes);
+  static Variant FromText(const Text& text);                // GBK -> UTF-16 string
   static Variant Object(std::shared_ptr<Dispatch> object);  // empty when `object` is null
 
   // The previous content is cleared first.
   void SetText(const Text& text);
   void SetBytes(const Bytes& bytes);
-  void SetBytes(Bytes&& bytes);
   void Clear();
 
   Kind kind() const;
@@ -54,7 +51,6 @@ class Variant {
   std::optional<bool> ToBoolean() const;
   std::optional<double> ToNumber() const;
   const std::u16string* StringValue() const;
-  const Bytes* BytesValue() const;
   // The same bytes, held on by whoever keeps them: copies of a byte-array Variant share one
   // array, which nothing changes.
   std::shared_ptr<const Bytes> SharedBytes() const;

@@ -11,6 +11,11 @@
 namespace zandrel {
 namespace {
 
+// One text on its own: whether it was new.
+bool InsertOne(TextViewSet& set, std::string_view text) {
+  return set.InsertEach(std::span(&text, 1))[0];
+}
+
 TEST(TextViewSet, KnowsEveryTextOnceAlsoAfterGrowing) {
   std::vector<std::string> texts = {"", "a", "A", std::string("a\0b", 3), std::string("a\0", 2)};
   for (int i = 0; i < 1000; ++i) {
@@ -19,17 +24,17 @@ TEST(TextViewSet, KnowsEveryTextOnceAlsoAfterGrowing) {
   TextViewSet set(1);
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    EXPECT_TRUE(set.Insert(text));
+    EXPECT_TRUE(InsertOne(set, text));
   }
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(set.Insert(text));
+    EXPECT_FALSE(InsertOne(set, text));
   }
 }
 
-// The batch form must answer exactly as one Insert after another would, repeats inside one batch
+// A batch must answer exactly as the texts inserted one at a time would, repeats inside one batch
 // included, also when the table grows in the middle of a batch.
-TEST(TextViewSet, InsertEachAnswersAsInsertInTurn) {
+TEST(TextViewSet, InsertEachAnswersAsOneAtATime) {
   std::vector<std::string> texts;
   for (int i = 0; i < 300; ++i) {
     texts.push_back("n" + std::to_string(i % 7 == 0 ? i / 7 : i));
@@ -45,7 +50,7 @@ TEST(TextViewSet, InsertEachAnswersAsInsertInTurn) {
   ASSERT_EQ(batchedAnswers.size(), views.size());
   for (std::size_t i = 0; i < views.size(); ++i) {
     SCOPED_TRACE(texts[i]);
-    EXPECT_EQ(batchedAnswers[i], one.Insert(views[i]));
+    EXPECT_EQ(batchedAnswers[i], InsertOne(one, views[i]));
   }
 }
 

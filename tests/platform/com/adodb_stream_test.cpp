@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/com/com.h"
+#include "tests/platform/com/bytes_variant.h"
 
 namespace zandrel {
 namespace {
@@ -27,7 +28,7 @@ class AdodbStreamTest : public ::testing::Test {
     stream.PutProperty("Type", Variant::Number(1));
     stream.PutProperty("Mode", Variant::Number(3));
     stream.CallMethod("Open");
-    stream.CallMethod("Write", {Variant::FromBytes(Bytes(bytes.data(), bytes.size()))});
+    stream.CallMethod("Write", {BytesVariant(Bytes(bytes.data(), bytes.size()))});
     stream.PutProperty("Position", Variant::Number(0));
     stream.PutProperty("Type", Variant::Number(2));
     bool accepted = stream.PutProperty("Charset", Variant::String(charset));
@@ -83,7 +84,7 @@ TEST_F(AdodbStreamTest, RefusedCharsetKeepsTheOneBefore) {
   std::u16string text;
   stream.PutProperty("Type", Variant::Number(1));
   stream.CallMethod("Open");
-  stream.CallMethod("Write", {Variant::FromBytes(Bytes("\xC3\xA9", 2))});
+  stream.CallMethod("Write", {BytesVariant(Bytes("\xC3\xA9", 2))});
   stream.PutProperty("Position", Variant::Number(0));
   stream.PutProperty("Type", Variant::Number(2));
   EXPECT_TRUE(stream.PutProperty("Charset", Variant::String(u"utf-8")));
@@ -95,10 +96,10 @@ TEST_F(AdodbStreamTest, RefusedCharsetKeepsTheOneBefore) {
 TEST_F(AdodbStreamTest, ReadsFromThePositionAndWritesOverWhatIsThere) {
   stream.PutProperty("Type", Variant::Number(1));
   stream.CallMethod("Open");
-  stream.CallMethod("Write", {Variant::FromBytes(Bytes("abcdef", 6))});
+  stream.CallMethod("Write", {BytesVariant(Bytes("abcdef", 6))});
   EXPECT_EQ(stream.GetNumber("Position"), 6);
   EXPECT_TRUE(stream.PutProperty("Position", Variant::Number(2)));
-  stream.CallMethod("Write", {Variant::FromBytes(Bytes("XY", 2))});
+  stream.CallMethod("Write", {BytesVariant(Bytes("XY", 2))});
   EXPECT_FALSE(stream.PutProperty("Position", Variant::Number(7)));  // past the end
   EXPECT_FALSE(stream.PutProperty("Position", Variant::Number(-1)));
   EXPECT_TRUE(stream.PutProperty("Position", Variant::Number(1)));
@@ -142,7 +143,7 @@ TEST_F(AdodbStreamTest, ReadTextAsTextIsItsStringAsText) {
     SCOPED_TRACE(c.name);
     stream.PutProperty("Type", Variant::Number(1));
     stream.CallMethod("Open");
-    stream.CallMethod("Write", {Variant::FromBytes(Bytes(c.bytes.data(), c.bytes.size()))});
+    stream.CallMethod("Write", {BytesVariant(Bytes(c.bytes.data(), c.bytes.size()))});
     stream.PutProperty("Position", Variant::Number(0));
     stream.PutProperty("Type", Variant::Number(2));
     stream.PutProperty("Charset", Variant::String(c.charset));
@@ -162,13 +163,13 @@ TEST_F(AdodbStreamTest, ReadTextAsTextIsItsStringAsText) {
 // The stream keeps the array that it was given, yet writing over it later changes only the
 // stream.
 TEST_F(AdodbStreamTest, WritingOverLeavesTheGivenArrayAsItWas) {
-  const Variant given = Variant::FromBytes(Bytes("abcdef", 6));
+  const Variant given = BytesVariant(Bytes("abcdef", 6));
   stream.PutProperty("Type", Variant::Number(1));
   stream.CallMethod("Open");
   stream.CallMethod("Write", {given});
   stream.PutProperty("Position", Variant::Number(4));
-  stream.CallMethod("Write", {Variant::FromBytes(Bytes("XYZ", 3))});
-  EXPECT_EQ(*given.BytesValue(), Bytes("abcdef", 6));
+  stream.CallMethod("Write", {BytesVariant(Bytes("XYZ", 3))});
+  EXPECT_EQ(*given.SharedBytes(), Bytes("abcdef", 6));
   EXPECT_EQ(stream.GetNumber("Size"), 7);
   stream.PutProperty("Position", Variant::Number(0));
   stream.PutProperty("Type", Variant::Number(2));
@@ -179,7 +180,7 @@ TEST_F(AdodbStreamTest, WritingOverLeavesTheGivenArrayAsItWas) {
 }
 
 TEST_F(AdodbStreamTest, RefusesCallsOutOfPlace) {
-  const Variant bytes = Variant::FromBytes(Bytes("ab", 2));
+  const Variant bytes = BytesVariant(Bytes("ab", 2));
   struct Case {
     const char* name;
     bool ok;

@@ -5,6 +5,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/com/com_thread.h"
+#include "tests/platform/com/bytes_variant.h"
 
 namespace zandrel {
 namespace {
@@ -35,7 +36,6 @@ TEST_F(ComObjectTest, EveryCallOnAnEmptyHolderOrUnknownNameGivesTheEmptyValue) {
     EXPECT_EQ(object.GetNumber("NoSuchName"), 0);
     EXPECT_TRUE(object.GetObject("NoSuchName").IsEmpty());
     EXPECT_EQ(object.CallText("NoSuchName"), "");
-    EXPECT_EQ(object.CallNumber("NoSuchName"), 0);
     EXPECT_TRUE(object.CallObject("NoSuchName").IsEmpty());
   }
   // A refused call left the object as it was.
@@ -54,11 +54,10 @@ TEST_F(ComObjectTest, CopyIsOneMoreReferenceAndReleaseDropsOnlyOne) {
   EXPECT_TRUE(first.IsEmpty());
   EXPECT_EQ(second.GetText("Pattern"), "a+");
 
-  Variant held = second.AsVariant();
-  EXPECT_EQ(held.kind(), Variant::Kind::kObject);
-  EXPECT_EQ(ComObject::FromVariant(held), second);
+  Variant matches = second.CallMethod("Execute", {Variant::FromText("aa")});
+  EXPECT_EQ(matches.kind(), Variant::Kind::kObject);
+  EXPECT_EQ(ComObject::FromVariant(matches).GetNumber("Count"), 1);
   EXPECT_TRUE(ComObject::FromVariant(Variant::Number(1)).IsEmpty());
-  EXPECT_TRUE(ComObject().AsVariant().IsEmpty());
 }
 
 TEST(VariantTest, ReadsAsText) {
@@ -74,7 +73,7 @@ TEST(VariantTest, ReadsAsText) {
       {"negative fraction", Variant::Number(-2.5), "-2.5"},
       {"string", Variant::String(u"\u4E2D\u6587x"), TextFromUtf8("中文x")},
       {"string up to its first NUL", Variant::String(std::u16string(u"ab\0cd", 5)), "ab"},
-      {"bytes", Variant::FromBytes(Bytes("ab", 2)), ""},
+      {"bytes", BytesVariant(Bytes("ab", 2)), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,15 +95,15 @@ TEST(VariantTest, SetClearAndCopy) {
   const Bytes bytes("\0\xFF\x01", 3);
   v.SetBytes(bytes);
   EXPECT_EQ(v.kind(), Variant::Kind::kBytes);
-  ASSERT_NE(v.BytesValue(), nullptr);
-  EXPECT_EQ(*v.BytesValue(), bytes);
+  ASSERT_NE(v.SharedBytes(), nullptr);
+  EXPECT_EQ(*v.SharedBytes(), bytes);
   EXPECT_EQ(v.StringValue(), nullptr);
 
   Variant copy = v;
   v.Clear();
   EXPECT_TRUE(v.IsEmpty());
-  ASSERT_NE(copy.BytesValue(), nullptr);
-  EXPECT_EQ(*copy.BytesValue(), bytes);
+  ASSERT_NE(copy.SharedBytes(), nullptr);
+  EXPECT_EQ(*copy.SharedBytes(), bytes);
 
   EXPECT_EQ(Variant::Boolean(true).ToNumber(), -1);
   EXPECT_EQ(Variant::Number(2).ToBoolean(), true);
