@@ -34,7 +34,8 @@ Text CoverHeaders() {
   return block;
 }
 
-// The link's "/#/m" after "http://" and the 13-byte host leaves the page's own address.
+// Deleting the 4 bytes at position 21, the "/#/m" that follows "http://" and the 13-byte host,
+// turns a link of the shape the window shows into the playlist page's own address.
 constexpr int kFragmentStart = 21;
 constexpr int kFragmentLength = 4;
 

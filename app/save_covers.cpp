@@ -15,7 +15,8 @@
 namespace zandrel {
 namespace {
 
-// What tells the two save buttons apart.
+// What one save button saves: the image's address and the text after the file name's stem in it,
+// the globals that receive the stem and the downloaded bytes, and the end of the file's name.
 struct CoverSave {
   const Text& address;
   Text stemEnd;

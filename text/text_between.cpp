@@ -6,7 +6,8 @@
 namespace zandrel {
 namespace {
 
-// Markers are written by hand, where a double quote would need escaping; this stands for one.
+// The marker with every "#引号" turned into a double quote: markers are written by hand, where a
+// double quote would need escaping.
 Text WithQuotes(const Text& marker) {
   static const Text kQuoteStandIn = TextFromUtf8("#引号");
   return Replace(marker, kQuoteStandIn, "\"", 1, -1, Case::kSensitive);

@@ -14,7 +14,7 @@ namespace zandrel {
 namespace {
 
 constexpr UChar32 kReplacementCharacter = 0xFFFD;
-// What TextFromU16Pieces encodes at a time.
+// How many UTF-16 code units TextFromU16Pieces hands to the converter in one call.
 constexpr std::size_t kPieceUnits = 8192;
 
 // A GBK byte gives at most one UTF-16 code unit, a code unit at most two GBK bytes (a lone

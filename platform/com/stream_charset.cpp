@@ -83,7 +83,7 @@ std::optional<std::string> StreamConverterFor(std::string_view charsetName) {
 
 namespace {
 
-// What a converter gives at a time.
+// How many UTF-16 code units one call to the converter gives at most.
 constexpr std::size_t kPieceUnits = 8192;
 
 // `bytes` decoded by the converter, handed to `take` in pieces as they come; false when the
