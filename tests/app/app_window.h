@@ -1,7 +1,6 @@
 // A fixture with the program started as its start routine starts it, the window open and active.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "platform/com/com_thread.h"
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
+#include "tests/support/window_helpers.h"
 
 namespace zandrel::test_support {
 
@@ -27,12 +27,7 @@ class AppWindowTest : public ::testing::Test {
   }
 
   static QWidget& Unit(std::string_view name) {
-    QWidget* unit = FindUnitInLiveWindows(name);
-    if (unit == nullptr) {
-      ADD_FAILURE() << "no unit " << name;
-      std::abort();
-    }
-    return *unit;
+    return RequireUnit(FindUnitInLiveWindows(name), name);
   }
 
   char programPath_[20] = "zandrel_tests_app";

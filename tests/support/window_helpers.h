@@ -1,8 +1,12 @@
-// Helpers for tests of real Qt windows: answering modal dialogs, reading pixels, keys.
+// Helpers for tests of real Qt windows: finding units, answering modal dialogs, reading pixels.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
@@ -10,6 +14,18 @@
 #include <QWidget>
 
 namespace zandrel::test_support {
+
+// The unit found under `name` as a `Widget`. Without it the test fails and stops at once: every
+// step after this one would touch the unit.
+template <typename Widget = QWidget>
+Widget& RequireUnit(QWidget* found, std::string_view name) {
+  auto* unit = dynamic_cast<Widget*>(found);
+  if (unit == nullptr) {
+    ADD_FAILURE() << "no unit " << name;
+    std::abort();
+  }
+  return *unit;
+}
 
 // Polls for the program's active modal widget and hands it to `answer` once, from the event loop
 // that the modal widget runs. Keeps polling until one appears; the timer belongs to the app.

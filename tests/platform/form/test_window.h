@@ -13,6 +13,7 @@
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
 #include "platform/form/window_description.h"
+#include "tests/support/window_helpers.h"
 
 namespace zandrel::test_support {
 
@@ -69,12 +70,7 @@ class FormTest : public ::testing::Test {
 
   template <typename Widget = QWidget>
   Widget& Unit(std::string_view name) {
-    auto* unit = dynamic_cast<Widget*>(window_->FindUnit(name));
-    if (unit == nullptr) {
-      ADD_FAILURE() << "no unit " << name;
-      std::abort();
-    }
-    return *unit;
+    return RequireUnit<Widget>(window_->FindUnit(name), name);
   }
 
   char programPath_[32] = "zandrel_tests_platform_form";
