@@ -43,7 +43,7 @@ UrlHandle NewUrlHandle() {
   return url;
 }
 
-HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
+HeaderList NewStringList(const std::vector<std::string>& lines) {
   HeaderList list;
   for (const std::string& line : lines) {
     curl_slist* longer = Curl().slist_append(list.get(), line.c_str());

@@ -37,6 +37,8 @@ using UrlHandle = std::unique_ptr<CURLU, FreeWith<UrlCleanup>>;
 EasyHandle NewEasyHandle();
 MultiHandle NewMultiHandle();
 UrlHandle NewUrlHandle();
-HeaderList MakeHeaderList(const std::vector<std::string>& lines);
+// libcurl's string list of `lines`, each as given, in order: null (no list) when there are none.
+// Fatal on allocation failure, as the others.
+HeaderList NewStringList(const std::vector<std::string>& lines);
 
 }  // namespace zandrel::net

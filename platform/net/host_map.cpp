@@ -40,7 +40,7 @@ ScopedHostMapping::~ScopedHostMapping() {
 HeaderList HostMappings() {
   HostMap& map = Map();
   std::lock_guard lock(map.mutex);
-  return MakeHeaderList(map.entries);
+  return NewStringList(map.entries);
 }
 
 }  // namespace zandrel::net

@@ -9,11 +9,12 @@
 
 namespace zandrel::net {
 
-// `lines` are "Name: value" lines in order, sent as given, duplicates included; a line names a
+// The CURLOPT_HTTPHEADER list that sends `lines` and no header of libcurl's choosing. `lines` are
+// "Name: value" lines in order, sent as given, duplicates included; a line names a
 // header that replaces libcurl's own of that name (Host among them). libcurl's own Accept,
 // Content-Type and Expect are withdrawn unless a line names them, so that besides `lines` only
 // what HTTP/1.1 itself needs goes out (Host, Content-Length). Lines without a colon are dropped.
-HeaderList CurlHeaderList(const std::vector<std::string>& lines);
+HeaderList ToCurlHeaders(const std::vector<std::string>& lines);
 
 // The non-empty lines of a header text, CR LF or LF between them, without their line ends. A CR
 // or NUL inside a line stays in it (IsSendableLine).

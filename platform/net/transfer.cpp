@@ -159,7 +159,7 @@ void Transfer::StartHop() {
       lines.push_back(line);
     }
   }
-  headerList_ = CurlHeaderList(lines);
+  headerList_ = ToCurlHeaders(lines);
   Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
   bool sendCredentials = !request_.server.user.empty() && !crossedOrigin_;
   Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
