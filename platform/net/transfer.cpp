@@ -133,17 +133,18 @@ Transfer::~Transfer() {
   multi_.reset();
 }
 
-void Transfer::ConfigureMethodAndBody(const std::string& method, const std::string& body) {
+void Transfer::ConfigureMethodAndBody(const Method& method, const std::string& body) {
   CURL* easy = easy_.get();
   // No CURLOPT_NOBODY for HEAD: it would drop a body the request carries. A HEAD response's
   // body ends with its head instead (WaitForBody).
-  if (!body.empty() || method == "POST" || method == "PUT") {
+  if (!body.empty() || method.kind() == Method::Kind::kPost ||
+      method.kind() == Method::Kind::kPut) {
     Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
   } else {
     Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+  Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.text().c_str());
 }
 
 void Transfer::StartHop() {
@@ -323,8 +324,9 @@ bool Transfer::BeginRedirect() {
   Curl().multi_remove_handle(multi_.get(), easy_.get());
   attached_ = false;
   int status = StatusOf(head_);
-  if (status == 303 || ((status == 301 || status == 302) && method_ == "POST")) {
-    if (method_ != "HEAD") {
+  if (status == 303 ||
+      ((status == 301 || status == 302) && method_.kind() == Method::Kind::kPost)) {
+    if (method_.kind() != Method::Kind::kHead) {
       method_ = "GET";
     }
     body_.clear();
@@ -351,7 +353,7 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
     }
     return ReadStatus::kFailed;
   }
-  if (method_ == "HEAD") {
+  if (method_.kind() == Method::Kind::kHead) {
     return ReadStatus::kEnd;
   }
   bool waiting = false;  // the time-out counts from the first wait of this call
@@ -413,7 +415,7 @@ ReadStatus Transfer::Read(void* buffer, std::size_t size, std::size_t* got) {
 
 std::uint64_t Transfer::ExpectedBodySize() const {
   curl_off_t length = -1;
-  if (phase_ != Phase::kHead || method_ == "HEAD" ||
+  if (phase_ != Phase::kHead || method_.kind() == Method::Kind::kHead ||
       Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
       length <= 0) {
     return 0;
@@ -497,7 +499,7 @@ bool Transfer::EndOfHead() {
 }
 
 std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
-  if (!finalHeadDone_ || method_ == "HEAD") {
+  if (!finalHeadDone_ || method_.kind() == Method::Kind::kHead) {
     return size;
   }
   if (bodyTooLarge_) {

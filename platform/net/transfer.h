@@ -10,6 +10,7 @@
 
 #include "platform/net/curl_handles.h"
 #include "platform/net/low_speed.h"
+#include "platform/net/method.h"
 #include "platform/net/redirect.h"
 
 namespace zandrel::net {
@@ -53,7 +54,7 @@ enum class CookieMode {
 
 struct TransferRequest {
   std::string url;  // absolute http or https address
-  std::string method = "GET";
+  Method method = "GET";
   std::vector<std::string> headers;  // "Name: value" lines (platform/net/request_headers.h)
   std::string body;                  // sent with every method when not empty
   ProxyRoute proxy;
@@ -118,7 +119,7 @@ class Transfer {
 
   void StartHop();
   bool SendHop();
-  void ConfigureMethodAndBody(const std::string& method, const std::string& body);
+  void ConfigureMethodAndBody(const Method& method, const std::string& body);
   template <typename Ready>
   Pumped Pump(Ready ready, Milliseconds idle,
               Clock::time_point deadline = Clock::time_point::max());
@@ -139,7 +140,7 @@ class Transfer {
 
   TransferRequest request_;
   std::string url_;  // of the current hop
-  std::string method_;
+  Method method_;
   std::string body_;
   int redirects_ = 0;
   bool crossedOrigin_ = false;
