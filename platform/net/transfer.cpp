@@ -3,7 +3,6 @@
 #include "platform/net/transfer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/net/cookie_store.h"
 #include "platform/net/host_map.h"
@@ -358,13 +357,12 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
   }
   bool waiting = false;  // the time-out counts from the first wait of this call
   for (;;) {
-    std::size_t held = buffer_.size() - readAt_;
-    if (held > 0) {
+    if (std::size_t held = received_.Held(); held > 0) {
       *available = held;
       return ReadStatus::kData;
     }
     if (done_) {
-      if (bodyTooLarge_) {
+      if (received_.TooLarge()) {
         failure_ = Failure::kBodyTooLarge;
         return ReadStatus::kFailed;
       }
@@ -387,11 +385,11 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
       Touch();
       waiting = true;
     }
-    auto holding = [this] { return buffer_.size() > readAt_; };
+    auto holding = [this] { return received_.Held() > 0; };
     Clock::time_point began = Clock::now();
     Pumped pumped = Pump(holding, request_.timeouts.receive, lowSpeed_.WindowEnd(began));
     Clock::time_point now = Clock::now();
-    lowSpeed_.Count(now - began, bodyTotal_);
+    lowSpeed_.Count(now - began, received_.Total());
     // A wait that stopped only for the window to be judged goes on.
     if (pumped == Pumped::kTimedOut && now >= lastProgress_ + request_.timeouts.receive) {
       Fail(Failure::kTimedOut);
@@ -405,10 +403,7 @@ ReadStatus Transfer::Read(void* buffer, std::size_t size, std::size_t* got) {
   std::size_t available = 0;
   ReadStatus status = WaitForBody(&available);
   if (status == ReadStatus::kData) {
-    std::size_t count = std::min(size, available);
-    std::memcpy(buffer, buffer_.data() + readAt_, count);
-    readAt_ += count;
-    *got = count;
+    *got = received_.Take(buffer, size);
   }
   return status;
 }
@@ -502,32 +497,16 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
   if (!finalHeadDone_ || method_.kind() == Method::Kind::kHead) {
     return size;
   }
-  if (bodyTooLarge_) {
+  if (received_.TooLarge()) {
     return 0;
   }
-  if (buffer_.size() - readAt_ >= kBodyBufferBytes) {
+  if (received_.Full()) {
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  if (readAt_ == buffer_.size()) {
-    buffer_.clear();
-    readAt_ = 0;
-  } else if (readAt_ >= kBodyBufferBytes) {
-    buffer_.erase(0, readAt_);
-    readAt_ = 0;
-  }
   Touch();
-  std::uint64_t room = kMaxBodyBytes - bodyTotal_;
-  if (size > room) {
-    // Keep what fits, then stop: the reader gets every byte up to the limit, then a failure.
-    buffer_.append(data, static_cast<std::size_t>(room));
-    bodyTotal_ = kMaxBodyBytes;
-    bodyTooLarge_ = true;
-    return 0;
-  }
-  buffer_.append(data, size);
-  bodyTotal_ += size;
-  return size;
+  // Past the limit the transfer stops; the reader still gets every byte up to it, then a failure.
+  return received_.Append(std::string_view(data, size)) ? size : 0;
 }
 
 bool ReadForCaller(Transfer& transfer, void* buffer, std::uint32_t size, std::uint32_t* got) {

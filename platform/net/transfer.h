@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/body_buffer.h"
 #include "platform/net/curl_handles.h"
 #include "platform/net/low_speed.h"
 #include "platform/net/method.h"
@@ -169,11 +170,8 @@ class Transfer {
   std::string redirectTo_;
   Failure headFailure_ = Failure::kNone;
 
-  std::string buffer_;  // body bytes held, from readAt_
-  std::size_t readAt_ = 0;
-  std::uint64_t bodyTotal_ = 0;
+  BodyBuffer received_{kMaxBodyBytes, kBodyBufferBytes};
   bool paused_ = false;
-  bool bodyTooLarge_ = false;
   LowSpeedCheck lowSpeed_;
 };
 

@@ -1,0 +1,38 @@
+// The body buffer: appended at the back, read from the front, the read part dropped in bulk.
+#include "platform/net/body_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zandrel::net {
+
+bool BodyBuffer::Append(std::string_view data) {
+  if (tooLarge_) {
+    return false;
+  }
+  // The read part goes when it is all there is or as large as the hold: held bytes move seldom.
+  if (readAt_ == bytes_.size()) {
+    bytes_.clear();
+    readAt_ = 0;
+  } else if (readAt_ >= holdLimit_) {
+    bytes_.erase(0, readAt_);
+    readAt_ = 0;
+  }
+  std::uint64_t room = totalLimit_ - total_;
+  if (data.size() > room) {
+    data = data.substr(0, static_cast<std::size_t>(room));
+    tooLarge_ = true;
+  }
+  bytes_.append(data);
+  total_ += data.size();
+  return !tooLarge_;
+}
+
+std::size_t BodyBuffer::Take(void* out, std::size_t size) {
+  std::size_t count = std::min(size, Held());
+  std::memcpy(out, bytes_.data() + readAt_, count);
+  readAt_ += count;
+  return count;
+}
+
+}  // namespace zandrel::net
