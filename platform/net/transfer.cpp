@@ -1,5 +1,6 @@
-// The phased transfer: one easy handle in its own multi handle, run by the phase that needs it.
-// The body is held in a bounded buffer; libcurl is paused while the reader is behind.
+// The phased transfer: one easy handle in its own multi handle, run by the phase that needs it
+// and set up afresh for each hop of a redirect chain. The final body is held in a bounded buffer;
+// libcurl is paused while the reader is behind.
 #include "platform/net/transfer.h"
 
 #include <algorithm>
@@ -63,6 +64,22 @@ std::string LocationOf(std::string_view head) {
   return "";
 }
 
+// Why a hop that libcurl finished with `result` gave no final head.
+Failure HeadFailureOf(CURLcode result) {
+  switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return Failure::kTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return Failure::kNotSent;
+    default:
+      return Failure::kNoHead;
+  }
+}
+
 // Headers that belong to the first origin only: they do not follow a redirect elsewhere.
 bool BelongsToOrigin(const std::string& line) {
   std::string_view name = HeaderName(line);
@@ -74,12 +91,10 @@ bool BelongsToOrigin(const std::string& line) {
 
 Transfer::Transfer(TransferRequest request)
     : request_(std::move(request)),
-      url_(request_.url),
-      method_(request_.method),
-      body_(request_.body),
       easy_(NewEasyHandle()),
       multi_(NewMultiHandle()),
-      connectTo_(HostMappings()) {
+      connectTo_(HostMappings()),
+      hop_{.url = request_.url, .method = request_.method, .body = request_.body} {
   CURL* easy = easy_.get();
   Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -124,7 +139,7 @@ Transfer::Transfer(TransferRequest request)
 }
 
 Transfer::~Transfer() {
-  if (attached_) {
+  if (hop_.attached) {
     Curl().multi_remove_handle(multi_.get(), easy_.get());
   }
   // The easy handle goes first: it may still point at the lists.
@@ -146,67 +161,60 @@ void Transfer::ConfigureMethodAndBody(const Method& method, const std::string& b
   Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.text().c_str());
 }
 
+// Sets the easy handle up for the request of hop_, then hands it to libcurl.
 void Transfer::StartHop() {
   CURL* easy = easy_.get();
-  Curl().easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  const std::string& proxy = SchemeOf(url_) == "https" ? request_.proxy.https : request_.proxy.http;
+  Curl().easy_setopt(easy, CURLOPT_URL, hop_.url.c_str());
+  const std::string& proxy =
+      SchemeOf(hop_.url) == "https" ? request_.proxy.https : request_.proxy.http;
   std::string proxyUrl = proxy.empty() ? "" : "http://" + proxy;
   Curl().easy_setopt(easy, CURLOPT_PROXY, proxyUrl.c_str());
-  ConfigureMethodAndBody(method_, body_);
+  ConfigureMethodAndBody(hop_.method, hop_.body);
   std::vector<std::string> lines;
   for (const std::string& line : request_.headers) {
-    if (!crossedOrigin_ || !BelongsToOrigin(line)) {
+    if (!hop_.crossedOrigin || !BelongsToOrigin(line)) {
       lines.push_back(line);
     }
   }
-  headerList_ = ToCurlHeaders(lines);
-  Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
-  bool sendCredentials = !request_.server.user.empty() && !crossedOrigin_;
+  hop_.headers = ToCurlHeaders(lines);
+  Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, hop_.headers.get());
+  bool sendCredentials = !request_.server.user.empty() && !hop_.crossedOrigin;
   Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
   Curl().easy_setopt(easy, CURLOPT_USERNAME,
                      sendCredentials ? request_.server.user.c_str() : nullptr);
   Curl().easy_setopt(easy, CURLOPT_PASSWORD,
                      sendCredentials ? request_.server.password.c_str() : nullptr);
 
-  done_ = false;
-  result_ = CURLE_OK;
-  connected_ = false;
-  uploaded_ = 0;
-  downloaded_ = 0;
-  headOpen_ = false;
-  head_.clear();
   Touch();
   if (Curl().multi_add_handle(multi_.get(), easy) == CURLM_OK) {
-    attached_ = true;
+    hop_.attached = true;
   } else {
-    done_ = true;
-    result_ = CURLE_OUT_OF_MEMORY;
+    hop_.result = CURLE_OUT_OF_MEMORY;
   }
 }
 
-// Runs libcurl until `ready`, the end of the transfer, `idle` without progress, or `deadline`.
+// Runs libcurl until `ready`, the end of the hop, `idle` without progress, or `deadline`.
 template <typename Ready>
 Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_point deadline) {
   for (;;) {
     if (ready()) {
       return Pumped::kReady;
     }
-    if (done_) {
+    if (hop_.result) {
       return Pumped::kDone;
     }
     int running = 0;
     if (Curl().multi_perform(multi_.get(), &running) != CURLM_OK) {
-      done_ = true;
-      result_ = CURLE_OUT_OF_MEMORY;
+      hop_.result = CURLE_OUT_OF_MEMORY;
     }
     CollectDone();
     if (ready()) {
       return Pumped::kReady;
     }
-    if (done_) {
+    if (hop_.result) {
       return Pumped::kDone;
     }
-    auto until = std::min(lastProgress_ + idle, deadline);
+    auto until = std::min(hop_.lastProgress + idle, deadline);
     auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
     if (left.count() <= 0) {
       return Pumped::kTimedOut;
@@ -226,8 +234,7 @@ void Transfer::CollectDone() {
   int left = 0;
   while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
     if (message->msg == CURLMSG_DONE) {
-      done_ = true;
-      result_ = message->data.result;
+      hop_.result = message->data.result;
     }
   }
 }
@@ -236,21 +243,6 @@ bool Transfer::Fail(Failure failure) {
   phase_ = Phase::kFailed;
   failure_ = failure;
   return false;
-}
-
-Failure Transfer::FailureOfResult() const {
-  switch (result_) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return Failure::kTimedOut;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-      return Failure::kNotSent;
-    default:
-      return Failure::kNoHead;
-  }
 }
 
 bool Transfer::Send() {
@@ -274,20 +266,19 @@ bool Transfer::Send() {
 // receive time-out: header lines or interim heads arriving steadily must not hold the caller for
 // ever.
 bool Transfer::SendHop() {
-  auto responding = [this] { return headOpen_ || finalHeadDone_; };
   const Timeouts& timeouts = request_.timeouts;
-  Pumped connecting = Pump([&] { return connected_ || responding(); },
-                           timeouts.resolve + timeouts.connect + timeouts.send);
-  if (connecting == Pumped::kTimedOut || (connecting == Pumped::kDone && !connected_)) {
+  auto connected = [this] { return hop_.stage != Stage::kConnecting; };
+  if (Pump(connected, timeouts.resolve + timeouts.connect + timeouts.send) != Pumped::kReady) {
     return false;
   }
-  auto requestOut = [&] {
-    return uploaded_ >= static_cast<curl_off_t>(body_.size()) || responding();
+  auto requestOut = [this] {
+    bool responding = hop_.stage > Stage::kAwaitingHead;
+    return responding || hop_.uploaded >= static_cast<curl_off_t>(hop_.body.size());
   };
   if (Pump(requestOut, timeouts.send) == Pumped::kTimedOut) {
     return false;
   }
-  headDeadline_ = Clock::now() + timeouts.receive;
+  hop_.headDue = Clock::now() + timeouts.receive;
   return true;
 }
 
@@ -297,8 +288,8 @@ bool Transfer::ReceiveHead() {
     return false;
   }
   for (;;) {
-    Pumped pumped =
-        Pump([this] { return finalHeadDone_; }, request_.timeouts.receive, headDeadline_);
+    Pumped pumped = Pump([this] { return hop_.stage == Stage::kFinal; }, request_.timeouts.receive,
+                         hop_.headDue);
     if (pumped == Pumped::kReady) {
       phase_ = Phase::kHead;
       return true;
@@ -306,42 +297,44 @@ bool Transfer::ReceiveHead() {
     if (pumped == Pumped::kTimedOut) {
       return Fail(Failure::kTimedOut);
     }
-    if (headFailure_ != Failure::kNone) {
-      return Fail(headFailure_);
+    switch (hop_.stage) {
+      case Stage::kRedirect:
+        break;
+      case Stage::kHeadTooLarge:
+        return Fail(Failure::kHeadTooLarge);
+      case Stage::kRedirectRefused:
+        return Fail(Failure::kRedirectRefused);
+      case Stage::kConnecting:
+      case Stage::kAwaitingHead:
+      case Stage::kInHead:
+      case Stage::kFinal:
+        return Fail(HeadFailureOf(*hop_.result));
     }
-    if (redirectTo_.empty()) {
-      return Fail(FailureOfResult());
-    }
-    BeginRedirect();
+    FollowRedirect();
     if (!SendHop()) {
       return Fail(Failure::kNotSent);
     }
   }
 }
 
-bool Transfer::BeginRedirect() {
+void Transfer::FollowRedirect() {
   Curl().multi_remove_handle(multi_.get(), easy_.get());
-  attached_ = false;
-  int status = StatusOf(head_);
-  if (status == 303 ||
-      ((status == 301 || status == 302) && method_.kind() == Method::Kind::kPost)) {
-    if (method_.kind() != Method::Kind::kHead) {
-      method_ = "GET";
-    }
-    body_.clear();
-  }
-  if (!SameOrigin(url_, redirectTo_)) {
-    crossedOrigin_ = true;
-  }
-  url_ = redirectTo_;
-  redirectTo_.clear();
-  ++redirects_;
+  // A 303 makes any method but HEAD a GET, and so does a 301 or 302 a POST; the body stays behind.
+  Method::Kind kind = hop_.method.kind();
+  bool toGet = hop_.status == 303 ||
+               ((hop_.status == 301 || hop_.status == 302) && kind == Method::Kind::kPost);
+  hop_ = Hop{
+      .url = hop_.redirectTo,
+      .method = toGet && kind != Method::Kind::kHead ? Method("GET") : hop_.method,
+      .body = toGet ? std::string() : std::move(hop_.body),
+      .redirects = hop_.redirects + 1,
+      .crossedOrigin = hop_.crossedOrigin || !SameOrigin(hop_.url, hop_.redirectTo),
+  };
   // A chain of redirects, each setting cookies, must not pile them up before the next hop.
   if (request_.cookies == CookieMode::kProcessStore) {
     BoundProcessCookieStore();
   }
   StartHop();
-  return true;
 }
 
 ReadStatus Transfer::WaitForBody(std::size_t* available) {
@@ -352,28 +345,29 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
     }
     return ReadStatus::kFailed;
   }
-  if (method_.kind() == Method::Kind::kHead) {
+  if (hop_.method.kind() == Method::Kind::kHead) {
     return ReadStatus::kEnd;
   }
   bool waiting = false;  // the time-out counts from the first wait of this call
   for (;;) {
-    if (std::size_t held = received_.Held(); held > 0) {
+    if (std::size_t held = responseBody_.Held(); held > 0) {
       *available = held;
       return ReadStatus::kData;
     }
-    if (done_) {
-      if (received_.TooLarge()) {
+    if (hop_.result) {
+      if (responseBody_.TooLarge()) {
         failure_ = Failure::kBodyTooLarge;
         return ReadStatus::kFailed;
       }
-      if (result_ != CURLE_OK) {
-        failure_ = result_ == CURLE_OPERATION_TIMEDOUT ? Failure::kTimedOut : Failure::kBodyBroken;
+      if (*hop_.result != CURLE_OK) {
+        failure_ =
+            *hop_.result == CURLE_OPERATION_TIMEDOUT ? Failure::kTimedOut : Failure::kBodyBroken;
         return ReadStatus::kFailed;
       }
       return ReadStatus::kEnd;
     }
-    if (paused_) {
-      paused_ = false;
+    if (hop_.paused) {
+      hop_.paused = false;
       Curl().easy_pause(easy_.get(), CURLPAUSE_CONT);
       continue;
     }
@@ -385,13 +379,13 @@ ReadStatus Transfer::WaitForBody(std::size_t* available) {
       Touch();
       waiting = true;
     }
-    auto holding = [this] { return received_.Held() > 0; };
+    auto holding = [this] { return responseBody_.Held() > 0; };
     Clock::time_point began = Clock::now();
     Pumped pumped = Pump(holding, request_.timeouts.receive, lowSpeed_.WindowEnd(began));
     Clock::time_point now = Clock::now();
-    lowSpeed_.Count(now - began, received_.Total());
+    lowSpeed_.Count(now - began, responseBody_.Total());
     // A wait that stopped only for the window to be judged goes on.
-    if (pumped == Pumped::kTimedOut && now >= lastProgress_ + request_.timeouts.receive) {
+    if (pumped == Pumped::kTimedOut && now >= hop_.lastProgress + request_.timeouts.receive) {
       Fail(Failure::kTimedOut);
       return ReadStatus::kFailed;
     }
@@ -403,19 +397,24 @@ ReadStatus Transfer::Read(void* buffer, std::size_t size, std::size_t* got) {
   std::size_t available = 0;
   ReadStatus status = WaitForBody(&available);
   if (status == ReadStatus::kData) {
-    *got = received_.Take(buffer, size);
+    *got = responseBody_.Take(buffer, size);
   }
   return status;
 }
 
 std::uint64_t Transfer::ExpectedBodySize() const {
   curl_off_t length = -1;
-  if (phase_ != Phase::kHead || method_.kind() == Method::Kind::kHead ||
+  if (phase_ != Phase::kHead || hop_.method.kind() == Method::Kind::kHead ||
       Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
       length <= 0) {
     return 0;
   }
   return std::min(static_cast<std::uint64_t>(length), kMaxBodyBytes);
+}
+
+const std::string& Transfer::RawHead() const {
+  static const std::string kNoHead;
+  return hop_.stage == Stage::kFinal ? hop_.head : kNoHead;
 }
 
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -429,9 +428,10 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
 int Transfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
                          curl_off_t uploaded) {
   auto* transfer = static_cast<Transfer*>(self);
-  if (downloaded != transfer->downloaded_ || uploaded != transfer->uploaded_) {
-    transfer->downloaded_ = downloaded;
-    transfer->uploaded_ = uploaded;
+  Hop& hop = transfer->hop_;
+  if (downloaded != hop.downloaded || uploaded != hop.uploaded) {
+    hop.downloaded = downloaded;
+    hop.uploaded = uploaded;
     transfer->Touch();
   }
   return 0;
@@ -439,30 +439,33 @@ int Transfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off
 
 int Transfer::OnConnected(void* self, char*, char*, int, int) {
   auto* transfer = static_cast<Transfer*>(self);
-  transfer->connected_ = true;
+  // A hop is connected once; a later call (a retry over a new connection) leaves it where it is.
+  if (transfer->hop_.stage == Stage::kConnecting) {
+    transfer->hop_.stage = Stage::kAwaitingHead;
+  }
   transfer->Touch();
   return CURL_PREREQFUNC_OK;
 }
 
 std::size_t Transfer::TakeHeaderLine(std::string_view line) {
   Touch();
-  if (finalHeadDone_) {
+  if (hop_.stage == Stage::kFinal) {
     return line.size();  // trailers of a chunked body
   }
   std::string_view text = WithoutLineEnd(line);
-  if (!headOpen_) {
+  if (hop_.stage != Stage::kInHead) {
     if (text.empty()) {
       return line.size();
     }
-    headOpen_ = true;
-    head_.clear();
+    hop_.stage = Stage::kInHead;
+    hop_.head.clear();
   }
-  if (head_.size() + text.size() + 2 > kMaxHeadBytes) {
-    headFailure_ = Failure::kHeadTooLarge;
+  if (hop_.head.size() + text.size() + 2 > kMaxHeadBytes) {
+    hop_.stage = Stage::kHeadTooLarge;
     return 0;
   }
-  head_.append(text);
-  head_.append("\r\n");
+  hop_.head.append(text);
+  hop_.head.append("\r\n");
   if (text.empty() && !EndOfHead()) {
     return 0;
   }
@@ -471,42 +474,42 @@ std::size_t Transfer::TakeHeaderLine(std::string_view line) {
 
 // False stops this hop: a redirect to follow or to refuse.
 bool Transfer::EndOfHead() {
-  headOpen_ = false;
-  int status = StatusOf(head_);
-  if (status >= 100 && status < 200) {
-    head_.clear();
+  hop_.status = StatusOf(hop_.head);
+  if (hop_.status >= 100 && hop_.status < 200) {
+    hop_.stage = Stage::kAwaitingHead;
+    hop_.head.clear();
     return true;
   }
-  std::string location = LocationOf(head_);
-  if (request_.redirects.follow && IsRedirect(status) && !location.empty()) {
-    std::optional<std::string> target = ResolveLocation(url_, location);
-    if (!target || redirects_ >= kMaxRedirects || !HopAllowed(request_.redirects, url_, *target)) {
-      headFailure_ = Failure::kRedirectRefused;
+  std::string location = LocationOf(hop_.head);
+  if (request_.redirects.follow && IsRedirect(hop_.status) && !location.empty()) {
+    std::optional<std::string> target = ResolveLocation(hop_.url, location);
+    if (!target || hop_.redirects >= kMaxRedirects ||
+        !HopAllowed(request_.redirects, hop_.url, *target)) {
+      hop_.stage = Stage::kRedirectRefused;
     } else {
-      redirectTo_ = *target;
+      hop_.stage = Stage::kRedirect;
+      hop_.redirectTo = *target;
     }
     return false;
   }
-  finalHead_ = head_;
-  finalStatus_ = status;
-  finalHeadDone_ = true;
+  hop_.stage = Stage::kFinal;
   return true;
 }
 
 std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
-  if (!finalHeadDone_ || method_.kind() == Method::Kind::kHead) {
+  if (hop_.stage != Stage::kFinal || hop_.method.kind() == Method::Kind::kHead) {
     return size;
   }
-  if (received_.TooLarge()) {
+  if (responseBody_.TooLarge()) {
     return 0;
   }
-  if (received_.Full()) {
-    paused_ = true;
+  if (responseBody_.Full()) {
+    hop_.paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
   Touch();
   // Past the limit the transfer stops; the reader still gets every byte up to it, then a failure.
-  return received_.Append(std::string_view(data, size)) ? size : 0;
+  return responseBody_.Append(std::string_view(data, size)) ? size : 0;
 }
 
 bool ReadForCaller(Transfer& transfer, void* buffer, std::uint32_t size, std::uint32_t* got) {

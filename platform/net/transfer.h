@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,9 @@ class Transfer {
   // hint for sizing a buffer once, never a promise of what arrives.
   std::uint64_t ExpectedBodySize() const;
 
-  // The final response's head: status line first, one CR LF line each, an empty line last.
-  const std::string& RawHead() const { return finalHead_; }
-  int Status() const { return finalStatus_; }
+  // The final response's head: status line first, one CR LF line each, an empty line last; ""
+  // until it has come.
+  const std::string& RawHead() const;
   Failure failure() const { return failure_; }
 
  private:
@@ -118,17 +119,56 @@ class Transfer {
   enum class Pumped { kReady, kDone, kTimedOut };
   using Clock = std::chrono::steady_clock;
 
+  // Where a hop stands, in the order a hop goes. A hop ends in its final head, whose body follows,
+  // or in a redirect to follow, or in one of the two refusals.
+  enum class Stage {
+    kConnecting,
+    kAwaitingHead,  // connected: the request going out, then a head awaited (after an interim one)
+    kInHead,        // a head's lines arriving
+    kFinal,         // the final head is whole
+    kRedirect,      // to `redirectTo`
+    kHeadTooLarge,
+    kRedirectRefused,
+  };
+
+  // One request of the redirect chain and what came back for it. Each hop starts from a new one,
+  // made from what it sends alone: every other member starts as written here, so that nothing
+  // of the hop before it is left over.
+  struct Hop {
+    // What it sends: the first hop what was asked, each later one what its redirect leads to.
+    std::string url;
+    Method method;
+    std::string body;
+    int redirects = 0;           // hops before this one
+    bool crossedOrigin = false;  // an earlier hop left the first origin: its credentials stay there
+    HeaderList headers{};        // libcurl's list of the request's lines, pointed at while it runs
+
+    // How libcurl runs it.
+    bool attached = false;  // to the multi handle
+    Stage stage = Stage::kConnecting;
+    std::optional<CURLcode> result{};  // once libcurl has finished with it
+    bool paused = false;               // while the body buffer is full
+    curl_off_t uploaded = 0;
+    curl_off_t downloaded = 0;
+    Clock::time_point lastProgress{};  // from the hop's start on
+    Clock::time_point headDue{};       // from its request's being out on
+
+    // What came back.
+    std::string head{};  // the head being received, then the final one
+    int status = 0;      // of the last whole head
+    std::string redirectTo{};
+  };
+
   void StartHop();
   bool SendHop();
+  void FollowRedirect();
   void ConfigureMethodAndBody(const Method& method, const std::string& body);
   template <typename Ready>
   Pumped Pump(Ready ready, Milliseconds idle,
               Clock::time_point deadline = Clock::time_point::max());
   void CollectDone();
   bool Fail(Failure failure);
-  Failure FailureOfResult() const;
-  bool BeginRedirect();
-  void Touch() { lastProgress_ = Clock::now(); }
+  void Touch() { hop_.lastProgress = Clock::now(); }
 
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -140,38 +180,13 @@ class Transfer {
   bool EndOfHead();
 
   TransferRequest request_;
-  std::string url_;  // of the current hop
-  Method method_;
-  std::string body_;
-  int redirects_ = 0;
-  bool crossedOrigin_ = false;
-
   EasyHandle easy_;
   MultiHandle multi_;
-  HeaderList headerList_;
   HeaderList connectTo_;
-  bool attached_ = false;
-
+  Hop hop_;
   Phase phase_ = Phase::kNew;
   Failure failure_ = Failure::kNone;
-  bool done_ = false;
-  CURLcode result_ = CURLE_OK;
-  bool connected_ = false;
-  curl_off_t uploaded_ = 0;
-  curl_off_t downloaded_ = 0;
-  Clock::time_point lastProgress_;
-  Clock::time_point headDeadline_;  // of the current hop, set once its request is out
-
-  std::string head_;  // the head being received
-  bool headOpen_ = false;
-  bool finalHeadDone_ = false;
-  std::string finalHead_;
-  int finalStatus_ = 0;
-  std::string redirectTo_;
-  Failure headFailure_ = Failure::kNone;
-
-  BodyBuffer received_{kMaxBodyBytes, kBodyBufferBytes};
-  bool paused_ = false;
+  BodyBuffer responseBody_{kMaxBodyBytes, kBodyBufferBytes};  // the final hop's, for the reader
   LowSpeedCheck lowSpeed_;
 };
 
