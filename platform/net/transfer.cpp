@@ -147,18 +147,21 @@ Transfer::~Transfer() {
   multi_.reset();
 }
 
-void Transfer::ConfigureMethodAndBody(const Method& method, const std::string& body) {
-  CURL* easy = easy_.get();
-  // No CURLOPT_NOBODY for HEAD: it would drop a body the request carries. A HEAD response's
-  // body ends with its head instead (WaitForBody).
-  if (!body.empty() || method.kind() == Method::Kind::kPost ||
-      method.kind() == Method::Kind::kPut) {
-    Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  } else {
-    Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+bool Transfer::Send() {
+  if (phase_ != Phase::kNew) {
+    failure_ = Failure::kOutOfOrder;
+    return false;
   }
-  Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.text().c_str());
+  // Refused whole, as a server would refuse a malformed request: nothing goes out.
+  if (!std::all_of(request_.headers.begin(), request_.headers.end(), IsSendableLine)) {
+    return Fail(Failure::kBadHeader);
+  }
+  StartHop();
+  if (!SendHop()) {
+    return Fail(Failure::kNotSent);
+  }
+  phase_ = Phase::kSent;
+  return true;
 }
 
 // Sets the easy handle up for the request of hop_, then hands it to libcurl.
@@ -193,73 +196,18 @@ void Transfer::StartHop() {
   }
 }
 
-// Runs libcurl until `ready`, the end of the hop, `idle` without progress, or `deadline`.
-template <typename Ready>
-Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_point deadline) {
-  for (;;) {
-    if (ready()) {
-      return Pumped::kReady;
-    }
-    if (hop_.result) {
-      return Pumped::kDone;
-    }
-    int running = 0;
-    if (Curl().multi_perform(multi_.get(), &running) != CURLM_OK) {
-      hop_.result = CURLE_OUT_OF_MEMORY;
-    }
-    CollectDone();
-    if (ready()) {
-      return Pumped::kReady;
-    }
-    if (hop_.result) {
-      return Pumped::kDone;
-    }
-    auto until = std::min(hop_.lastProgress + idle, deadline);
-    auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
-    if (left.count() <= 0) {
-      return Pumped::kTimedOut;
-    }
-    int active = 0;
-    Curl().multi_poll(multi_.get(), nullptr, 0,
-                      static_cast<int>(std::min(left, kLongestPoll).count()), &active);
-    // Bytes arriving (or the socket taking more) count as progress, though libcurl reports
-    // nothing until a header line is whole.
-    if (active > 0) {
-      Touch();
-    }
+void Transfer::ConfigureMethodAndBody(const Method& method, const std::string& body) {
+  CURL* easy = easy_.get();
+  // No CURLOPT_NOBODY for HEAD: it would drop a body the request carries. A HEAD response's
+  // body ends with its head instead (WaitForBody).
+  if (!body.empty() || method.kind() == Method::Kind::kPost ||
+      method.kind() == Method::Kind::kPut) {
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+  } else {
+    Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-}
-
-void Transfer::CollectDone() {
-  int left = 0;
-  while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
-    if (message->msg == CURLMSG_DONE) {
-      hop_.result = message->data.result;
-    }
-  }
-}
-
-bool Transfer::Fail(Failure failure) {
-  phase_ = Phase::kFailed;
-  failure_ = failure;
-  return false;
-}
-
-bool Transfer::Send() {
-  if (phase_ != Phase::kNew) {
-    failure_ = Failure::kOutOfOrder;
-    return false;
-  }
-  // Refused whole, as a server would refuse a malformed request: nothing goes out.
-  if (!std::all_of(request_.headers.begin(), request_.headers.end(), IsSendableLine)) {
-    return Fail(Failure::kBadHeader);
-  }
-  StartHop();
-  if (!SendHop()) {
-    return Fail(Failure::kNotSent);
-  }
-  phase_ = Phase::kSent;
-  return true;
+  Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.text().c_str());
 }
 
 // Until the hop's request is out or its response begins. From then on its head is due within the
@@ -415,6 +363,58 @@ std::uint64_t Transfer::ExpectedBodySize() const {
 const std::string& Transfer::RawHead() const {
   static const std::string kNoHead;
   return hop_.stage == Stage::kFinal ? hop_.head : kNoHead;
+}
+
+// Runs libcurl until `ready`, the end of the hop, `idle` without progress, or `deadline`.
+template <typename Ready>
+Transfer::Pumped Transfer::Pump(Ready ready, Milliseconds idle, Clock::time_point deadline) {
+  for (;;) {
+    if (ready()) {
+      return Pumped::kReady;
+    }
+    if (hop_.result) {
+      return Pumped::kDone;
+    }
+    int running = 0;
+    if (Curl().multi_perform(multi_.get(), &running) != CURLM_OK) {
+      hop_.result = CURLE_OUT_OF_MEMORY;
+    }
+    CollectDone();
+    if (ready()) {
+      return Pumped::kReady;
+    }
+    if (hop_.result) {
+      return Pumped::kDone;
+    }
+    auto until = std::min(hop_.lastProgress + idle, deadline);
+    auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
+    if (left.count() <= 0) {
+      return Pumped::kTimedOut;
+    }
+    int active = 0;
+    Curl().multi_poll(multi_.get(), nullptr, 0,
+                      static_cast<int>(std::min(left, kLongestPoll).count()), &active);
+    // Bytes arriving (or the socket taking more) count as progress, though libcurl reports
+    // nothing until a header line is whole.
+    if (active > 0) {
+      Touch();
+    }
+  }
+}
+
+void Transfer::CollectDone() {
+  int left = 0;
+  while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
+    if (message->msg == CURLMSG_DONE) {
+      hop_.result = message->data.result;
+    }
+  }
+}
+
+bool Transfer::Fail(Failure failure) {
+  phase_ = Phase::kFailed;
+  failure_ = failure;
+  return false;
 }
 
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {

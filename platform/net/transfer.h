@@ -55,8 +55,8 @@ enum class CookieMode {
 };
 
 struct TransferRequest {
-  std::string url;  // absolute http or https address
-  Method method = "GET";
+  std::string url;                   // absolute http or https address
+  Method method = "GET";             // any verb (platform/net/method.h)
   std::vector<std::string> headers;  // "Name: value" lines (platform/net/request_headers.h)
   std::string body;                  // sent with every method when not empty
   ProxyRoute proxy;
@@ -160,9 +160,9 @@ class Transfer {
   };
 
   void StartHop();
+  void ConfigureMethodAndBody(const Method& method, const std::string& body);
   bool SendHop();
   void FollowRedirect();
-  void ConfigureMethodAndBody(const Method& method, const std::string& body);
   template <typename Ready>
   Pumped Pump(Ready ready, Milliseconds idle,
               Clock::time_point deadline = Clock::time_point::max());
