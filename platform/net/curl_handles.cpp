@@ -43,8 +43,8 @@ UrlHandle NewUrlHandle() {
   return url;
 }
 
-HeaderList NewStringList(const std::vector<std::string>& lines) {
-  HeaderList list;
+StringList NewStringList(const std::vector<std::string>& lines) {
+  StringList list;
   for (const std::string& line : lines) {
     curl_slist* longer = Curl().slist_append(list.get(), line.c_str());
     if (longer == nullptr) {

@@ -30,7 +30,7 @@ inline void UrlCleanup(CURLU* url) {
 
 using EasyHandle = std::unique_ptr<CURL, FreeWith<EasyCleanup>>;
 using MultiHandle = std::unique_ptr<CURLM, FreeWith<MultiCleanup>>;
-using HeaderList = std::unique_ptr<curl_slist, FreeWith<ListCleanup>>;
+using StringList = std::unique_ptr<curl_slist, FreeWith<ListCleanup>>;
 using UrlHandle = std::unique_ptr<CURLU, FreeWith<UrlCleanup>>;
 
 // Each is fatal on allocation failure, so callers never see null.
@@ -39,6 +39,6 @@ MultiHandle NewMultiHandle();
 UrlHandle NewUrlHandle();
 // libcurl's string list of `lines`, each as given, in order: null (no list) when there are none.
 // Fatal on allocation failure, as the others.
-HeaderList NewStringList(const std::vector<std::string>& lines);
+StringList NewStringList(const std::vector<std::string>& lines);
 
 }  // namespace zandrel::net

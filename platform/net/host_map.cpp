@@ -37,7 +37,7 @@ ScopedHostMapping::~ScopedHostMapping() {
   }
 }
 
-HeaderList HostMappings() {
+StringList HostMappings() {
   HostMap& map = Map();
   std::lock_guard lock(map.mutex);
   return NewStringList(map.entries);

@@ -25,6 +25,6 @@ class ScopedHostMapping {
 };
 
 // The mappings in force, for CURLOPT_CONNECT_TO; null when there are none.
-HeaderList HostMappings();
+StringList HostMappings();
 
 }  // namespace zandrel::net

@@ -55,7 +55,7 @@ bool IsSendableLine(std::string_view line) {
   return line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-HeaderList ToCurlHeaders(const std::vector<std::string>& lines) {
+StringList ToCurlHeaders(const std::vector<std::string>& lines) {
   std::vector<std::string> curlLines;
   for (const std::string& line : lines) {
     std::string_view name = HeaderName(line);

@@ -14,7 +14,7 @@ namespace zandrel::net {
 // header that replaces libcurl's own of that name (Host among them). libcurl's own Accept,
 // Content-Type and Expect are withdrawn unless a line names them, so that besides `lines` only
 // what HTTP/1.1 itself needs goes out (Host, Content-Length). Lines without a colon are dropped.
-HeaderList ToCurlHeaders(const std::vector<std::string>& lines);
+StringList ToCurlHeaders(const std::vector<std::string>& lines);
 
 // The non-empty lines of a header text, CR LF or LF between them, without their line ends. A CR
 // or NUL inside a line stays in it (IsSendableLine).

@@ -141,7 +141,7 @@ class Transfer {
     std::string body;
     int redirects = 0;           // hops before this one
     bool crossedOrigin = false;  // an earlier hop left the first origin: its credentials stay there
-    HeaderList headers{};        // libcurl's list of the request's lines, pointed at while it runs
+    StringList headers{};        // libcurl's list of the request's lines, pointed at while it runs
 
     // How libcurl runs it.
     bool attached = false;  // to the multi handle
@@ -182,7 +182,7 @@ class Transfer {
   TransferRequest request_;
   EasyHandle easy_;
   MultiHandle multi_;
-  HeaderList connectTo_;
+  StringList connectTo_;
   Hop hop_;
   Phase phase_ = Phase::kNew;
   Failure failure_ = Failure::kNone;
