@@ -8,7 +8,7 @@
 namespace zandrel {
 
 Text DesktopFolder() {
-  return GbkFromQString(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+  return TextFromQString(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 }  // namespace zandrel

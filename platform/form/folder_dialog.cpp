@@ -61,7 +61,7 @@ Text BrowseForFolder(const Text& title) {
   DisabledWindows disabled;
   // No Qt parent: a child of a disabled window would be disabled with it. The owner is only the
   // window the dialog stays above.
-  QFileDialog dialog(nullptr, QStringFromGbk(title));
+  QFileDialog dialog(nullptr, QStringFromText(title));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -79,7 +79,7 @@ Text BrowseForFolder(const Text& title) {
   if (chosen.isEmpty() || chosen.first().isEmpty()) {
     return Text();
   }
-  return GbkFromQString(WithoutTrailingSeparator(chosen.first()));
+  return TextFromQString(WithoutTrailingSeparator(chosen.first()));
 }
 
 }  // namespace zandrel

@@ -59,7 +59,7 @@ FormWindow::FormWindow(const WindowDescription& description)
     : QWidget(nullptr, kFixedFrame),
       outerWidth_(description.outerWidth),
       outerHeight_(description.outerHeight) {
-  setWindowTitle(QStringFromGbk(description.title));
+  setWindowTitle(QStringFromText(description.title));
   setFixedSize(description.clientWidth, description.clientHeight);
   setWindowIcon(IconFromFile(description.icon));
   QPalette colours = palette();

@@ -8,7 +8,7 @@
 namespace zandrel {
 
 void ShowMessageBox(const Text& text, const Text& caption) {
-  QMessageBox box(QMessageBox::NoIcon, QStringFromGbk(caption), QStringFromGbk(text),
+  QMessageBox box(QMessageBox::NoIcon, QStringFromText(caption), QStringFromText(text),
                   QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

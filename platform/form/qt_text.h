@@ -8,11 +8,11 @@
 
 namespace zandrel {
 
-inline QString QStringFromGbk(const Text& text) {
+inline QString QStringFromText(const Text& text) {
   return QString::fromStdU16String(U16StringFromText(text));
 }
 
-inline Text GbkFromQString(const QString& text) {
+inline Text TextFromQString(const QString& text) {
   return TextFromU16String(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                static_cast<std::size_t>(text.size())));
 }

@@ -27,11 +27,11 @@ Unit& RequireUnit(std::string_view unitName) {
 }  // namespace
 
 Text EditBoxContent(std::string_view unitName) {
-  return GbkFromQString(RequireUnit<EditBox>(unitName).text());
+  return TextFromQString(RequireUnit<EditBox>(unitName).text());
 }
 
 void SetEditBoxContent(std::string_view unitName, const Text& content) {
-  RequireUnit<EditBox>(unitName).setText(QStringFromGbk(content));
+  RequireUnit<EditBox>(unitName).setText(QStringFromText(content));
 }
 
 bool UnitAlive(std::string_view unitName) {

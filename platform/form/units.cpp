@@ -56,7 +56,7 @@ QColor QtColour(Rgb colour) {
 
 TransLabel::TransLabel(const UnitDescription& unit, QWidget* parent)
     : QWidget(parent),
-      caption_(QStringFromGbk(unit.caption)),
+      caption_(QStringFromText(unit.caption)),
       alignment_(QtAlignment(unit.horizontal, unit.vertical)) {
   PlaceUnit(*this, unit);
   // No background of its own: the window shows through around the glyphs.
@@ -88,11 +88,11 @@ EditBox::EditBox(const UnitDescription& unit, QWidget* parent) : QLineEdit(paren
     colours.setColor(QPalette::Base, QtColour(*unit.backColour));
   }
   setPalette(colours);
-  setText(QStringFromGbk(unit.caption));
+  setText(QStringFromText(unit.caption));
 }
 
 Button::Button(const UnitDescription& unit, QWidget* parent)
-    : QPushButton(QStringFromGbk(unit.caption), parent) {
+    : QPushButton(QStringFromText(unit.caption), parent) {
   PlaceUnit(*this, unit);
   // Enter clicks no button: none is the default one, not even the one with the focus.
   setAutoDefault(false);
