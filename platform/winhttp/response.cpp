@@ -1,8 +1,8 @@
 // Sending a request and reading its response: the phases of the transfer, one function each.
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
+#include "platform/net/caller_buffer.h"
 #include "platform/winhttp/wide_text.h"
 #include "platform/winhttp/winhttp_objects.h"
 
@@ -93,15 +93,7 @@ bool QueryHeaders(HINTERNET handle, std::uint32_t infoLevel, const char16_t*, vo
       bufferLength == nullptr || (index != nullptr && *index != 0)) {
     return false;
   }
-  std::u16string text = WideFromWire(request->transfer->RawHead());
-  std::size_t needed = (text.size() + 1) * sizeof(char16_t);
-  if (buffer == nullptr || *bufferLength < needed) {
-    *bufferLength = static_cast<std::uint32_t>(needed);
-    return false;
-  }
-  std::memcpy(buffer, text.c_str(), needed);
-  *bufferLength = static_cast<std::uint32_t>(needed - sizeof(char16_t));
-  return true;
+  return net::CopyToCallerBuffer(WideFromWire(request->transfer->RawHead()), buffer, bufferLength);
 }
 
 }  // namespace zandrel::winhttp

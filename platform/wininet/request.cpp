@@ -1,7 +1,7 @@
 // Sending a request through to its response head, reading its body, and its raw headers.
-#include <cstring>
 #include <string_view>
 
+#include "platform/net/caller_buffer.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/request_headers.h"
 #include "platform/wininet/wininet_objects.h"
@@ -89,15 +89,7 @@ bool QueryInfo(HINTERNET handle, std::uint32_t infoLevel, void* buffer, std::uin
       (index != nullptr && *index != 0)) {
     return false;
   }
-  const std::string& raw = request->transfer->RawHead();
-  if (buffer == nullptr || *bufferLength < raw.size() + 1) {
-    // Nothing goes into the buffer: the caller must not read a cut block as a whole one.
-    *bufferLength = static_cast<std::uint32_t>(raw.size() + 1);
-    return false;
-  }
-  std::memcpy(buffer, raw.c_str(), raw.size() + 1);
-  *bufferLength = static_cast<std::uint32_t>(raw.size());
-  return true;
+  return net::CopyToCallerBuffer(request->transfer->RawHead(), buffer, bufferLength);
 }
 
 }  // namespace zandrel::wininet
