@@ -10,16 +10,6 @@ namespace {
 
 constexpr std::string_view kWithdrawnUnlessAsked[] = {"Accept", "Content-Type", "Expect"};
 
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 }  // namespace
 
 bool SameHeaderName(std::string_view a, std::string_view b) {
@@ -28,7 +18,8 @@ bool SameHeaderName(std::string_view a, std::string_view b) {
 
 std::string_view HeaderName(std::string_view line) {
   std::size_t colon = line.find(':');
-  return colon == std::string_view::npos ? std::string_view() : TrimSpaces(line.substr(0, colon));
+  return colon == std::string_view::npos ? std::string_view()
+                                         : characters::TrimSpacesAndTabs(line.substr(0, colon));
 }
 
 std::vector<std::string> SplitHeaderText(std::string_view text) {
@@ -62,7 +53,8 @@ StringList ToCurlHeaders(const std::vector<std::string>& lines) {
     if (name.empty()) {
       continue;
     }
-    std::string_view value = TrimSpaces(std::string_view(line).substr(line.find(':') + 1));
+    std::string_view value =
+        characters::TrimSpacesAndTabs(std::string_view(line).substr(line.find(':') + 1));
     curlLines.push_back(value.empty() ? std::string(name) + ";" : line);
   }
   for (std::string_view own : kWithdrawnUnlessAsked) {

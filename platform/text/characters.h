@@ -50,4 +50,16 @@ inline bool IsSpaceCharacter(std::string_view text, std::size_t at, std::size_t 
   return ByteAt(text, at) == kFullWidthSpaceByte && ByteAt(text, at + 1) == kFullWidthSpaceByte;
 }
 
+// `text` without the spaces and tabs at either end, as a header's name and value are cut out of
+// its line.
+constexpr std::string_view TrimSpacesAndTabs(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
 }  // namespace zandrel::characters

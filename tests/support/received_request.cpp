@@ -6,20 +6,6 @@
 #include "platform/text/characters.h"
 
 namespace zandrel::test_support {
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-}  // namespace
-
 bool SameHeaderName(std::string_view a, std::string_view b) {
   return characters::SameIgnoringAsciiCase(a, b);
 }
@@ -48,8 +34,9 @@ bool ParseRequestHead(std::string_view head, ReceivedRequest& request) {
     std::string_view header = head.substr(at, end - at);
     std::size_t colon = header.find(':');
     if (colon != std::string_view::npos) {
-      request.headers.emplace_back(std::string(header.substr(0, colon)),
-                                   std::string(Trim(header.substr(colon + 1))));
+      request.headers.emplace_back(
+          std::string(header.substr(0, colon)),
+          std::string(characters::TrimSpacesAndTabs(header.substr(colon + 1))));
     }
     at = end + 2;
   }
