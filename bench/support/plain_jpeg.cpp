@@ -21,7 +21,7 @@ struct Failure {
 
 }  // namespace
 
-std::size_t LibjpegDecode(std::string_view file) {
+std::size_t LibjpegDecode(std::string_view file, JpegPixels format) {
   jpeg_decompress_struct info{};
   Failure failure{};
   info.err = jpeg_std_error(&failure.manager);
@@ -35,7 +35,7 @@ std::size_t LibjpegDecode(std::string_view file) {
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()),
                static_cast<unsigned long>(file.size()));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = format == JpegPixels::kBgrx ? JCS_EXT_BGRX : JCS_RGB;
   jpeg_start_decompress(&info);
   const std::size_t stride = std::size_t{info.output_width} * info.output_components;
   const std::size_t size = stride * info.output_height;

@@ -6,7 +6,11 @@
 
 namespace zandrel::bench {
 
-// Decodes a JPEG file to RGB pixels in one buffer; gives the number of pixel bytes, 0 on failure.
-std::size_t LibjpegDecode(std::string_view file);
+// What each pixel comes out as: 3-byte RGB (libjpeg's default) or 4-byte BGRX rows.
+enum class JpegPixels { kRgb, kBgrx };
+
+// Decodes a JPEG file to pixels of `format` in one buffer; gives the number of pixel bytes, 0 on
+// failure.
+std::size_t LibjpegDecode(std::string_view file, JpegPixels format = JpegPixels::kRgb);
 
 }  // namespace zandrel::bench

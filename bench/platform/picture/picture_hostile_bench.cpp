@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "bench/support/plain_jpeg.h"
 #include "platform/form/picture_box.h"
 #include "platform/picture/picture.h"
 #include "tests/platform/picture/fixtures.h"
@@ -114,23 +115,8 @@ long ShowWhileProcessing(const Bytes& bytes, double seconds) {
 
 // Plain libjpeg: header, start, scan lines into a fresh buffer of 4-byte rows.
 long PlainLibjpeg(const Bytes& bytes) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_EXT_BGRX;
-  jpeg_start_decompress(&cinfo);
-  const std::size_t stride = std::size_t{cinfo.output_width} * 4;
-  std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[stride * cinfo.output_height]);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = pixels.get() + cinfo.output_scanline * stride;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return pixels[0] + 1;
+  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return zandrel::bench::LibjpegDecode(file, zandrel::bench::JpegPixels::kBgrx) != 0 ? 1 : 0;
 }
 
 // Plain libpng through its simplified API, into 4-byte BGRA rows.
