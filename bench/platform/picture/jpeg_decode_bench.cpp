@@ -2,7 +2,6 @@
 // decompression loop into a plain buffer in the same run.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "platform/picture/picture.h"
+#include "tests/platform/picture/fixtures.h"
 
 namespace {
 
@@ -18,38 +18,17 @@ constexpr int kSide = 1024;
 // A cover-like picture: smooth gradients with some texture, encoded as a camera or a web server
 // would (quality 90, chroma halved both ways).
 const std::vector<std::uint8_t>& CoverJpeg() {
-  static const std::vector<std::uint8_t> bytes = [] {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kSide;
-    cinfo.image_height = kSide;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(kSide * 3);
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const double wave = 40 * std::sin(x * 0.05) * std::cos(y * 0.03);
-        row[x * 3] = static_cast<JSAMPLE>((x / 4 + static_cast<int>(wave) + 256) % 256);
-        row[x * 3 + 1] = static_cast<JSAMPLE>((y / 4 + (x * y) % 17) % 256);
-        row[x * 3 + 2] = static_cast<JSAMPLE>((128 + static_cast<int>(wave) + (x ^ y) % 9) % 256);
-      }
-      JSAMPROW rows[1] = {row.data()};
-      jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    jpeg_destroy_compress(&cinfo);
-    return out;
-  }();
+  static const std::vector<std::uint8_t> bytes = zandrel::testing::WriteJpeg(
+      {.width = kSide, .height = kSide, .components = 3, .quality = 90},
+      [](int y, std::vector<std::uint8_t>& row) {
+        row.resize(kSide * 3);
+        for (int x = 0; x < kSide; ++x) {
+          const double wave = 40 * std::sin(x * 0.05) * std::cos(y * 0.03);
+          row[x * 3] = static_cast<JSAMPLE>((x / 4 + static_cast<int>(wave) + 256) % 256);
+          row[x * 3 + 1] = static_cast<JSAMPLE>((y / 4 + (x * y) % 17) % 256);
+          row[x * 3 + 2] = static_cast<JSAMPLE>((128 + static_cast<int>(wave) + (x ^ y) % 9) % 256);
+        }
+      });
   return bytes;
 }
 

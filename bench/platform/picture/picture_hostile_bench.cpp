@@ -7,13 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,32 +133,11 @@ long PlainLibpng(const Bytes& bytes) {
 
 // A JPEG of one flat colour, written row by row (so that making it stays small).
 Bytes FlatJpeg(int components, bool progressive, int width = 16384, int height = 4096) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  if (progressive) {
-    jpeg_simple_progression(&cinfo);
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components, 90);
-  JSAMPROW rows[1] = {row.data()};
-  while (cinfo.next_scanline < cinfo.image_height) {
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&cinfo);
-  return out;
+  return fx::WriteJpeg(
+      {.width = width, .height = height, .components = components, .progressive = progressive},
+      [&](int, std::vector<std::uint8_t>& row) {
+        row.resize(static_cast<std::size_t>(width) * components, 90);
+      });
 }
 
 // `jpeg` with its last scan repeated until it has `scans` scans: each walks the whole picture.

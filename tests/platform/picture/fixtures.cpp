@@ -89,7 +89,8 @@ QImage Quadrants() {
   return image;
 }
 
-Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans) {
+Bytes WriteJpeg(const JpegLayout& layout,
+                const std::function<void(int y, std::vector<std::uint8_t>& row)>& fillRow) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -97,34 +98,48 @@ Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(image.width());
-  cinfo.image_height = static_cast<JDIMENSION>(image.height());
-  switch (colour) {
-    case JpegColour::kYCbCr:
-      cinfo.input_components = 3;
-      cinfo.in_color_space = JCS_RGB;
-      break;
-    case JpegColour::kGray:
-      cinfo.input_components = 1;
-      cinfo.in_color_space = JCS_GRAYSCALE;
-      break;
-    case JpegColour::kAdobeCmyk:
-      cinfo.input_components = 4;
-      cinfo.in_color_space = JCS_CMYK;
-      break;
-  }
+  cinfo.image_width = static_cast<JDIMENSION>(layout.width);
+  cinfo.image_height = static_cast<JDIMENSION>(layout.height);
+  cinfo.input_components = layout.components;
+  cinfo.in_color_space = layout.components == 1   ? JCS_GRAYSCALE
+                         : layout.components == 4 ? JCS_CMYK
+                                                  : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int i = 0; i < cinfo.num_components; ++i) {
-    cinfo.comp_info[i].h_samp_factor = 1;
-    cinfo.comp_info[i].v_samp_factor = 1;
+  if (layout.quality) {
+    jpeg_set_quality(&cinfo, *layout.quality, TRUE);
   }
-  if (scans == JpegScans::kProgressive) {
+  if (layout.fullChroma) {
+    for (int i = 0; i < cinfo.num_components; ++i) {
+      cinfo.comp_info[i].h_samp_factor = 1;
+      cinfo.comp_info[i].v_samp_factor = 1;
+    }
+  }
+  if (layout.progressive) {
     jpeg_simple_progression(&cinfo);
   }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row;
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0; y < layout.height; ++y) {
+    fillRow(y, row);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return out;
+}
+
+Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans) {
+  const int components = colour == JpegColour::kGray ? 1 : colour == JpegColour::kYCbCr ? 3 : 4;
+  const JpegLayout layout{.width = image.width(),
+                          .height = image.height(),
+                          .components = components,
+                          .quality = 100,
+                          .fullChroma = true,
+                          .progressive = scans == JpegScans::kProgressive};
+  return WriteJpeg(layout, [&](int y, std::vector<std::uint8_t>& row) {
     row.clear();
     for (int x = 0; x < image.width(); ++x) {
       const QRgb pixel = image.pixel(x, y);
@@ -145,14 +160,7 @@ Bytes EncodeJpeg(const QImage& image, JpegColour colour, JpegScans scans) {
           break;
       }
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&cinfo);
-  return out;
+  });
 }
 
 Bytes EncodeWithQt(const QImage& image, const char* format) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,21 @@ using Bytes = std::vector<std::uint8_t>;
 QImage Pattern(int width, int height);
 // Four solid 8 x 8 blocks (red, green, blue, white): survives JPEG with little loss.
 QImage Quadrants();
+
+// What a JPEG is written with beyond libjpeg's defaults (quality 75, chroma halved both ways,
+// one scan).
+struct JpegLayout {
+  int width = 0;
+  int height = 0;
+  int components = 3;  // 1: gray, 3: RGB, 4: CMYK (inverted, as Photoshop stores it)
+  std::optional<int> quality = std::nullopt;
+  bool fullChroma = false;  // every component sampled at full size
+  bool progressive = false;
+};
+// Written by libjpeg a row at a time: `fillRow(y, row)` leaves row `y`'s samples in `row`,
+// `components` a pixel; `row` holds what the call before left there.
+Bytes WriteJpeg(const JpegLayout& layout,
+                const std::function<void(int y, std::vector<std::uint8_t>& row)>& fillRow);
 
 enum class JpegColour { kYCbCr, kGray, kAdobeCmyk };
 enum class JpegScans { kBaseline, kProgressive };
