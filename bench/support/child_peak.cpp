@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "bench/support/interleaved.h"
@@ -63,6 +64,17 @@ void ReportPeakAndExit(int status) {
   std::printf("%lld\n", kib);
   std::fflush(stdout);
   std::_Exit(status);
+}
+
+void RunDownloadChildIfAsked(int argc, char** argv, ChildDownload download) {
+  if (argc != 5 || std::strcmp(argv[1], "--child") != 0) {
+    return;
+  }
+  const std::string what = argv[2];
+  if (what == "start") {
+    ReportPeakAndExit(0);
+  }
+  ReportPeakAndExit(download(what, argv[3]) == std::stoull(argv[4]) ? 0 : 1);
 }
 
 void ComparePeaks(const std::string& figure, const std::vector<PeakCase>& cases,

@@ -2,6 +2,7 @@
 // process, so that what libcurl, ICU and every other library allocate counts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ long long ChildPeakBytes(const std::vector<std::string>& arguments);
 // In the child: writes its own peak resident size (VmHWM) to standard output and exits with
 // `status`.
 [[noreturn]] void ReportPeakAndExit(int status);
+
+// The child side of a download figure. Run as {"--child", what, url, size} (a PeakCase's
+// arguments), this program reports its peak and exits: at once when `what` is "start" (the
+// baseline), else after `download(what, url)`, failing unless that gave `size` bytes. Run any
+// other way, it returns.
+using ChildDownload = std::size_t (*)(const std::string& what, const std::string& url);
+void RunDownloadChildIfAsked(int argc, char** argv, ChildDownload download);
 
 // Prints the peaks of `rounds` children of each kind, interleaved, beside a child that only
 // starts (`baseline`), as multiples of `n` bytes; `label` names each kind.

@@ -2,7 +2,6 @@
 // the same fast loopback server in one run: an 80 KB page, a 64 MiB body, and the peak memory of
 // a child process fetching a 64 MiB page.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "bench/support/child_peak.h"
@@ -30,13 +29,9 @@ std::size_t PlainFetchedAndConverted(const std::string& url) {
   return bench::IcuUtf8ToGbk(bench::PlainCurlGet(url));
 }
 
-// One fetch in a child process, which reports its peak: fails unless it got `size`.
-[[noreturn]] void Child(const std::string& what, const std::string& url, std::size_t size) {
-  if (what == "start") {
-    bench::ReportPeakAndExit(0);
-  }
-  const std::size_t got = what == "http-fetch" ? Fetched(url) : PlainFetchedAndConverted(url);
-  bench::ReportPeakAndExit(got == size ? 0 : 1);
+// What a child process of MemoryFigure fetches.
+std::size_t ChildFetched(const std::string& what, const std::string& url) {
+  return what == "http-fetch" ? Fetched(url) : PlainFetchedAndConverted(url);
 }
 
 void PageFigures(const bench::FastServer& server, std::size_t converted, std::size_t plain) {
@@ -82,9 +77,7 @@ void MemoryFigure(const bench::FastServer& server, std::size_t converted) {
 // With no argument every figure runs; "page", "large" or "memory" runs one.
 int main(int argc, char** argv) {
   using namespace zandrel;
-  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
-    Child(argv[2], argv[3], std::stoull(argv[4]));
-  }
+  bench::RunDownloadChildIfAsked(argc, argv, &ChildFetched);
   const std::string only = argc > 1 ? argv[1] : "";
   const std::string page = PlaylistPage(kPage, Declared::kUtf8);
   const std::string undeclared = PlaylistPage(kPage, Declared::kNothing);

@@ -1,7 +1,6 @@
 // InetRequest beside plain libcurl downloading the same image from the same fast loopback server
 // in one run: a 64 MiB image and the 200x200 cover, and the peak memory of a child doing one.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/embedded_assets.h"
@@ -20,13 +19,9 @@ std::size_t Downloaded(const std::string& url) {
   return InetRequest(Text(url)).size();
 }
 
-// One download in a child process, which reports its peak: fails unless it got `size`.
-[[noreturn]] void Child(const std::string& what, const std::string& url, std::size_t size) {
-  if (what == "start") {
-    bench::ReportPeakAndExit(0);
-  }
-  const std::size_t got = what == "inet-request" ? Downloaded(url) : bench::PlainCurlDownload(url);
-  bench::ReportPeakAndExit(got == size ? 0 : 1);
+// What a child process of the memory figure downloads.
+std::size_t ChildDownloaded(const std::string& what, const std::string& url) {
+  return what == "inet-request" ? Downloaded(url) : bench::PlainCurlDownload(url);
 }
 
 }  // namespace
@@ -35,9 +30,7 @@ std::size_t Downloaded(const std::string& url) {
 // With no argument every figure runs; "large", "cover" or "memory" runs one.
 int main(int argc, char** argv) {
   using namespace zandrel;
-  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
-    Child(argv[2], argv[3], std::stoull(argv[4]));
-  }
+  bench::RunDownloadChildIfAsked(argc, argv, &ChildDownloaded);
   const std::string only = argc > 1 ? argv[1] : "";
   const std::span<const std::uint8_t> cover = PlaceholderPicture();
   bench::FastServer server;
