@@ -7,6 +7,8 @@
 #include <unicode/uset.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/text/fatal.h"
@@ -134,32 +136,60 @@ class Output {
 // per unit. Short runs stay with their neighbours, where a call into ICU would cost more.
 constexpr std::size_t kLongAsciiRun = 32;
 
+// Runs are looked for a block of two words at a time, so that text with few of them, double-byte
+// text above all, costs little more to scan than its loads. A long run holds at least one block
+// wherever the blocks begin.
+constexpr std::size_t kBlockBytes = 2 * sizeof(std::uint64_t);
+static_assert(2 * kBlockBytes <= kLongAsciiRun);
+
+// The bits of a word that are set where one of its units is 0x80 or above.
+template <typename Unit>
+constexpr std::uint64_t kHighBits = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+
+// Whether the block of units at `units` is all ASCII.
+template <typename Unit>
+bool AsciiBlock(const Unit* units) {
+  std::uint64_t words[2];
+  std::memcpy(words, units, kBlockBytes);
+  return ((words[0] | words[1]) & kHighBits<Unit>) == 0;
+}
+
 // Calls `ascii(begin, end)` for each long ASCII run and `other(begin, end)` for what lies between.
-// Each piece starts and ends on a character boundary: a piece never ends between a lead byte and
-// the byte after it, which ICU reads with the lead byte whether or not it is a valid trail.
+// Each piece starts and ends on a character boundary. A unit below 0x80 ends a character, as a
+// character of its own or as the byte after a lead byte, which ICU reads with the lead byte whether
+// or not it is a valid trail; so a run that follows a unit of 0x80 or above is taken from its
+// second unit on, and the first goes with what comes before it.
 template <typename Unit, typename Ascii, typename Other>
-void Split(const Unit* units, std::size_t n, std::size_t sequenceAfterLead, Ascii ascii,
-           Other other) {
+void Split(const Unit* units, std::size_t n, Ascii ascii, Other other) {
+  constexpr std::size_t kBlockUnits = kBlockBytes / sizeof(Unit);
   std::size_t pending = 0;
   std::size_t i = 0;
-  while (i < n) {
-    if (units[i] < 0x80) {
-      std::size_t end = i;
-      while (end < n && units[end] < 0x80) {
-        ++end;
-      }
-      if (end - i >= kLongAsciiRun) {
-        if (pending < i) {
-          other(pending, i);
-        }
-        ascii(i, end);
-        pending = end;
-      }
-      i = end;
-    } else {
-      const auto unit = static_cast<unsigned>(units[i]);
-      i += unit >= 0x81 && unit <= 0xFE ? sequenceAfterLead : 1;
+  while (n - i >= kBlockUnits) {
+    if (!AsciiBlock(units + i)) {
+      i += kBlockUnits;
+      continue;
     }
+    std::size_t begin = i;
+    while (begin > pending && units[begin - 1] < 0x80) {
+      --begin;
+    }
+    std::size_t end = i + kBlockUnits;
+    while (n - end >= kBlockUnits && AsciiBlock(units + end)) {
+      end += kBlockUnits;
+    }
+    while (end < n && units[end] < 0x80) {
+      ++end;
+    }
+    // `pending` is a boundary: the start, or the end of the last run.
+    const std::size_t start = begin > pending ? begin + 1 : begin;
+    if (end - start >= kLongAsciiRun) {
+      if (pending < start) {
+        other(pending, start);
+      }
+      ascii(start, end);
+      pending = end;
+    }
+    i = end;
   }
   if (pending < n) {
     other(pending, n);
@@ -190,7 +220,7 @@ std::ptrdiff_t DecodeGbk(std::string_view bytes, char16_t* out, std::size_t capa
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   Output<char16_t> output(out, capacity);
   Split(
-      data, bytes.size(), 2,
+      data, bytes.size(),
       [&](std::size_t begin, std::size_t end) { output.AppendAscii(data + begin, end - begin); },
       [&](std::size_t begin, std::size_t end) {
         const char* source = bytes.data() + begin;
@@ -212,9 +242,9 @@ std::ptrdiff_t EncodeGbk(std::u16string_view units, char* out, std::size_t capac
     FatalError("cannot set up the code page 936 converter");
   }
   Output<char> output(out, capacity);
-  // A piece ends only before an ASCII unit, so a surrogate pair is never cut.
+  // Pieces meet only beside an ASCII unit, so a surrogate pair is never cut.
   Split(
-      units.data(), units.size(), 1,
+      units.data(), units.size(),
       [&](std::size_t begin, std::size_t end) {
         output.AppendAscii(units.data() + begin, end - begin);
       },
