@@ -35,7 +35,10 @@ Bytes GbkToUtf16(const Text& text, bool dropTerminator) {
   Bytes buffer = ZeroBytes(unitBytes * count);
   MultiByteToWideChar(kCodePage936, 0, text.c_str(), -1, reinterpret_cast<char16_t*>(buffer.data()),
                       count);
-  return dropTerminator ? LeftBytes(buffer, unitBytes * (count - 1)) : buffer;
+  if (dropTerminator) {
+    return LeftBytes(buffer, unitBytes * (count - 1));
+  }
+  return buffer;
 }
 
 Text Utf16ToGbk(const Bytes& bytes) {
