@@ -72,6 +72,16 @@ UConverter* ThreadConverter() {
   return converter.get();
 }
 
+constexpr std::size_t kCopyBlock = 16;
+
+// The caller's buffer never overlaps the input.
+template <typename Source, typename Unit>
+void CopyBlock(const Source* __restrict from, Unit* __restrict to) {
+  for (std::size_t i = 0; i < kCopyBlock; ++i) {
+    to[i] = static_cast<Unit>(from[i]);
+  }
+}
+
 // Where converted units go: into the caller's buffer, or, with none, only counted.
 template <typename Unit>
 class Output {
@@ -92,8 +102,14 @@ class Output {
         overflow_ = true;
         return;
       }
-      for (std::size_t i = 0; i < n; ++i) {
-        out_[count_ + i] = static_cast<Unit>(source[i]);
+      Unit* target = out_ + count_;
+      std::size_t i = 0;
+      // In blocks of a fixed size, which the compiler turns into vector code.
+      for (; n - i >= kCopyBlock; i += kCopyBlock) {
+        CopyBlock(source + i, target + i);
+      }
+      for (; i < n; ++i) {
+        target[i] = static_cast<Unit>(source[i]);
       }
     }
     count_ += n;
