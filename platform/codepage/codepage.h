@@ -17,7 +17,7 @@ inline constexpr std::uint32_t WC_COMPOSITECHECK = 0x200;
 // needed; otherwise the number written, 0 on failure (unknown code page, buffer too small).
 // `multiByteLength` -1 reads up to and including the terminating NUL. Invalid GBK never fails
 // with flags 0: U+FFFD stands in its place. Other flags, a null or empty input and negative sizes
-// fail with 0.
+// fail with 0. In both functions the output never overlaps the input, as on Windows.
 int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* multiByte,
                         int multiByteLength, char16_t* wide, int wideCapacity);
 

@@ -74,7 +74,7 @@ UConverter* ThreadConverter() {
 
 constexpr std::size_t kCopyBlock = 16;
 
-// The caller's buffer never overlaps the input.
+// The caller's buffer never overlaps the input (gbk_converter.h).
 template <typename Source, typename Unit>
 void CopyBlock(const Source* __restrict from, Unit* __restrict to) {
   for (std::size_t i = 0; i < kCopyBlock; ++i) {

@@ -14,7 +14,7 @@ struct Substitute {
 };
 
 // Each returns the number of units produced, or -1 when `capacity` was too small for them.
-// With `out` null nothing is written and only the count is made.
+// With `out` null nothing is written and only the count is made; `out` never overlaps the input.
 
 // Invalid or truncated sequences become U+FFFD; NUL bytes are converted like any other.
 std::ptrdiff_t DecodeGbk(std::string_view bytes, char16_t* out, std::size_t capacity);
