@@ -21,7 +21,7 @@ bool NeedsDecoding(const Text& charset) {
 }
 
 // Every call runs whatever the one before it gave; only a failed creation stops it.
-void DecodeThroughStream(ComObject& stream, Variant& streamData, const Bytes& body,
+void DecodeThroughStream(ComObject& stream, Variant& streamData, std::span<const std::uint8_t> body,
                          const Text& charset, Text& result) {
   if (!stream.CreateObject("Adodb.Stream")) {
     return;
@@ -47,7 +47,7 @@ void DecodeThroughStream(ComObject& stream, Variant& streamData, const Bytes& bo
 }  // namespace
 
 void DecodeByDeclaredCharset(RegexObject& regex, ComObject& stream, Variant& streamData,
-                             const Bytes& body, Text& result) {
+                             std::span<const std::uint8_t> body, Text& result) {
   CoInitialize(nullptr);
   if (regex.Execute(kCharsetPattern, Left(result, kScanLength))) {
     const Text charset = regex.SubmatchText(1, 1);

@@ -85,12 +85,14 @@ struct CloseWinHttpHandle {
 class FetchCall {
  public:
   FetchCall(const Text& url, const HttpFetchOptions& options)
-      : url_(url), options_(options), out_{OutOr(options.cookiesOut, cookiesOut_),
-                                           OutOr(options.rawHeadersOut, rawHeadersOut_),
-                                           OutOr(options.locationOut, locationOut_),
-                                           OutOr(options.statusOut, statusOut_),
-                                           OutOr(options.bodyOut, bodyOut_),
-                                           options.cookieJar} {}
+      : url_(url),
+        options_(options),
+        out_{OutOr(options.cookiesOut, cookiesOut_),
+             OutOr(options.rawHeadersOut, rawHeadersOut_),
+             OutOr(options.locationOut, locationOut_),
+             OutOr(options.statusOut, statusOut_),
+             options.bodyOut,
+             options.cookieJar} {}
 
   Text Run() {
     objects_.regex.Construct();
@@ -225,7 +227,6 @@ class FetchCall {
   const HttpFetchOptions& options_;
   // Where outputs the caller did not give are written.
   Text cookiesOut_, rawHeadersOut_, locationOut_, statusOut_;
-  Bytes bodyOut_;
   ResponseOutputs out_;
 
   // Declared before the handles, so that when the call ends the handles are closed first and

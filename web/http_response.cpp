@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "platform/form/pending_messages.h"
 #include "platform/winhttp/winhttp.h"
@@ -25,31 +24,28 @@ constexpr std::uint32_t kMaxReadCount = 16u << 20;
 constexpr int kStatusStart = 10;  // after "HTTP/1.1 "
 const Text kLocationPrefix = "Location: ";
 
-// Every read is appended to the one body, so a large body is held once while it arrives; it is
-// sized once from the length the response announces. A failed read keeps what came before it.
+// Every read goes straight onto the end of the one body, so a large body is held once while it
+// arrives and copied once on its way from the layer; it is sized once from the length the
+// response announces. A failed read keeps what came before it.
 Bytes ReadBody(HINTERNET request, Text& statusOut) {
   const WinHttpApi& api = WinHttp();
   Bytes body;
   body.Reserve(static_cast<std::size_t>(WinHttpBodySizeHint(request)));
-  // The read buffer's bytes past what a read gives are never looked at, so it is not zero-filled.
-  std::unique_ptr<std::uint8_t[]> readBuffer;
-  std::uint32_t readBufferSize = 0;
   for (;;) {
     std::uint32_t available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) {
       return body;
     }
     const std::uint32_t count = std::min(available, kMaxReadCount);
-    if (count > readBufferSize) {
-      readBuffer.reset(new std::uint8_t[count]);
-      readBufferSize = count;
-    }
+    const std::size_t before = body.size();
+    std::uint8_t* room = body.Extend(count);
     std::uint32_t countRead = 0;
-    if (!api.WinHttpReadData(request, readBuffer.get(), count, &countRead)) {
+    const bool read = api.WinHttpReadData(request, room, count, &countRead);
+    body.Truncate(before + (read ? std::min(countRead, count) : 0));
+    if (!read) {
       statusOut = FailureText(FetchFailure::kReadData);
       return body;
     }
-    body.Append(readBuffer.get(), std::min(countRead, count));
   }
 }
 
@@ -70,6 +66,11 @@ std::optional<Text> ReadRawHeaders(HINTERNET request) {
     return std::nullopt;
   }
   return Utf16ToGbk(headerBuffer);
+}
+
+// The text's bytes, where they lie.
+std::span<const std::uint8_t> BytesOf(const Text& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size()};
 }
 
 // From byte 10 of the status line to its CR LF: "200 OK".
@@ -104,12 +105,17 @@ Text HandleResponse(const ArrivedResponse& response) {
   if (out.cookieJar != nullptr) {
     MergeCookies(*out.cookieJar, out.cookiesOut);
   }
-  // Nothing runs between here and the charset step, so the caller's copy of the body serves as
-  // the body from now on: a large page is not held twice.
-  out.bodyOut = std::move(body);
-  Text result = ToText(out.bodyOut);
+  // The body and its text are made as the caller's body and the result. A body the caller did
+  // not ask for is read only by the charset step after this, and where the result holds all of
+  // it (no NUL byte) the step reads it there: a large page is then held once, not copied.
+  Bytes unaskedBody;
+  Bytes& bodyOut = out.bodyOut != nullptr ? *out.bodyOut : unaskedBody;
+  bodyOut = std::move(body);
+  Text result = out.bodyOut != nullptr ? ToText(bodyOut) : ToText(std::move(bodyOut));
+  const std::span<const std::uint8_t> bodyBytes =
+      bodyOut.empty() ? BytesOf(result) : bodyOut.span();
   FetchObjects& objects = response.objects;
-  DecodeByDeclaredCharset(objects.regex, objects.stream, objects.streamData, out.bodyOut, result);
+  DecodeByDeclaredCharset(objects.regex, objects.stream, objects.streamData, bodyBytes, result);
   return result;
 }
 

@@ -15,7 +15,7 @@ struct ResponseOutputs {
   Text& rawHeadersOut;
   Text& locationOut;
   Text& statusOut;
-  Bytes& bodyOut;
+  Bytes* bodyOut;   // null: not given, so nothing reads the body after the call
   Text* cookieJar;  // null: not given, so nothing is merged
 };
 

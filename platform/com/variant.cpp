@@ -67,9 +67,9 @@ void Variant::SetText(const Text& text) {
   value_ = U16StringFromText(text);
 }
 
-void Variant::SetBytes(const Bytes& bytes) {
+void Variant::SetBytes(std::span<const std::uint8_t> bytes) {
   Clear();
-  value_ = std::make_shared<const Bytes>(bytes);
+  value_ = std::make_shared<const Bytes>(bytes.data(), bytes.size());
 }
 
 void Variant::Clear() {

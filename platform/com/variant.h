@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -36,7 +37,8 @@ class Variant {
 
   // The previous content is cleared first.
   void SetText(const Text& text);
-  void SetBytes(const Bytes& bytes);
+  void SetBytes(std::span<const std::uint8_t> bytes);
+  void SetBytes(const Bytes& bytes) { SetBytes(bytes.span()); }
   void Clear();
 
   Kind kind() const;

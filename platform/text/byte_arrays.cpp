@@ -1,5 +1,6 @@
 // Byte arrays: between Text and Bytes, their length, zero-filled ones and copies.
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "platform/text/positions.h"
 #include "platform/text/text.h"
@@ -8,6 +9,16 @@ namespace zandrel {
 
 Text ToText(const Bytes& bytes) {
   return Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Text ToText(Bytes&& bytes) {
+  if (bytes.bytes_.find('\0') != std::string::npos) {
+    return ToText(bytes);
+  }
+  Text text;
+  text.bytes_ = std::move(bytes.bytes_);
+  bytes.bytes_.clear();
+  return text;
 }
 
 Bytes ToBytes(const Text& text) {
@@ -22,7 +33,9 @@ Bytes ZeroBytes(int n) {
   if (n <= 0) {
     return {};
   }
-  return Bytes(std::vector<std::uint8_t>(static_cast<std::size_t>(n), 0));
+  Bytes zeros;
+  zeros.Extend(static_cast<std::size_t>(n));
+  return zeros;
 }
 
 Bytes LeftBytes(const Bytes& bytes, int n) {

@@ -1,6 +1,7 @@
 // Text and byte-array values of the runtime, and the text operations the program is written in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace zandrel {
+
+class Bytes;
 
 // A GBK (code page 936) byte string. It never holds a NUL byte: whatever it is made from is
 // taken up to the first NUL, as the runtime's NUL-terminated texts are. Empty and absent are the
@@ -32,6 +35,8 @@ class Text {
   friend bool operator==(const Text& a, const Text& b) = default;
 
  private:
+  friend Text ToText(Bytes&& bytes);
+
   std::string bytes_;
 };
 
@@ -40,23 +45,31 @@ class Bytes {
  public:
   Bytes() = default;
   Bytes(const void* data, std::size_t size);
-  explicit Bytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit Bytes(const std::vector<std::uint8_t>& bytes) : Bytes(bytes.data(), bytes.size()) {}
 
-  const std::uint8_t* data() const { return bytes_.data(); }
-  std::uint8_t* data() { return bytes_.data(); }
+  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(bytes_.data()); }
+  std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(bytes_.data()); }
   std::size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
-  std::span<const std::uint8_t> span() const { return bytes_; }
+  std::span<const std::uint8_t> span() const { return {data(), size()}; }
 
   void Append(const void* data, std::size_t size);
   void Append(const Bytes& more) { Append(more.data(), more.size()); }
   void Reserve(std::size_t size) { bytes_.reserve(size); }
   void Clear() { bytes_.clear(); }
+  // `count` more bytes at the end for a reader to fill, zero until it does (the array's capacity
+  // grows geometrically, so a run of reads copies it seldom). Truncate then drops what the reader
+  // left unfilled.
+  std::uint8_t* Extend(std::size_t count);
+  void Truncate(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
 
   friend bool operator==(const Bytes& a, const Bytes& b) = default;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  friend Text ToText(Bytes&& bytes);
+
+  // A string, so that a whole array can become a Text without a copy.
+  std::string bytes_;
 };
 
 // An ordered list of Text values. The program numbers its elements from 1; index i is [i - 1].
@@ -120,6 +133,9 @@ constexpr int BitOr(Ints... values) {
 
 // Byte arrays.
 Text ToText(const Bytes& bytes);  // up to the first zero byte
+// The same Text; an array without a zero byte moves into it whole, uncopied, and `bytes` is left
+// empty. One with a zero byte is copied up to it and left as it was.
+Text ToText(Bytes&& bytes);
 Bytes ToBytes(const Text& text);  // without the terminating zero
 int BytesLength(const Bytes& bytes);
 Bytes ZeroBytes(int n);

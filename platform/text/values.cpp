@@ -33,8 +33,13 @@ void Bytes::Append(const void* data, std::size_t size) {
   if (size == 0) {
     return;
   }
-  const auto* first = static_cast<const std::uint8_t*>(data);
-  bytes_.insert(bytes_.end(), first, first + size);
+  bytes_.append(static_cast<const char*>(data), size);
+}
+
+std::uint8_t* Bytes::Extend(std::size_t count) {
+  const std::size_t size = bytes_.size();
+  bytes_.resize(size + count);
+  return data() + size;
 }
 
 }  // namespace zandrel

@@ -58,9 +58,11 @@ TEST(HttpFetchCharsetTest, DecodedAgainByTheDeclaredCharset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoopbackServer server({Respond(200, c.body)});
+    LoopbackServer server(Respond(200, c.body));
     FetchRun run = Fetch(server.Url());
     EXPECT_EQ(run.result, c.result);
+    // Without a body output the body is held in the result until the step: the same outcome.
+    EXPECT_EQ(HttpFetch(Text(server.Url())), c.result);
     EXPECT_EQ(AsString(run.body), c.body);
     // The charset step processes pending messages once whenever its expression ran.
     EXPECT_EQ(run.pendingProcessed, ProcessingAfterResponse(run));

@@ -1,7 +1,9 @@
 // Byte arrays: to and from Text, lengths, zero bytes, left parts and copies from memory.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -17,6 +19,38 @@ TEST(ByteArrays, ToTextStopsAtTheFirstZeroByte) {
   EXPECT_EQ(ToText(BytesOf(std::string("\0a", 2))).str(), "");
   EXPECT_EQ(ToText(BytesOf("ab\xB0")).str(), "ab\xB0");
   EXPECT_EQ(ToText(Bytes()).str(), "");
+}
+
+// A moved array gives the same Text; it is used up only when all of it went into the Text.
+TEST(ByteArrays, ToTextOfAMovedArrayTakesItOnlyWhenItHoldsNoZeroByte) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* text;
+    std::string left;
+  } cases[] = {
+      {"no zero byte", "ab\xB0", "ab\xB0", ""},
+      {"a zero byte", std::string("ab\0cd", 5), "ab", std::string("ab\0cd", 5)},
+      {"empty", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = BytesOf(c.bytes);
+    EXPECT_EQ(ToText(std::move(bytes)).str(), c.text);
+    EXPECT_EQ(bytes, BytesOf(c.left));  // NOLINT(bugprone-use-after-move): left as it says
+  }
+}
+
+// A reader fills the room that Extend gives; Truncate keeps what it filled.
+TEST(ByteArrays, ExtendGivesRoomAtTheEndAndTruncateDropsTheUnfilledRest) {
+  Bytes bytes = BytesOf("ab");
+  std::uint8_t* room = bytes.Extend(4);
+  EXPECT_EQ(bytes, BytesOf(std::string("ab\0\0\0\0", 6)));
+  room[0] = 'c';
+  bytes.Truncate(3);
+  EXPECT_EQ(bytes, BytesOf("abc"));
+  bytes.Truncate(9);
+  EXPECT_EQ(bytes, BytesOf("abc"));
 }
 
 TEST(ByteArrays, ToBytesKeepsEveryByteWithoutTheTerminator) {
