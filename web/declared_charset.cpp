@@ -21,12 +21,16 @@ bool NeedsDecoding(const Text& charset) {
 }
 
 // Every call runs whatever the one before it gave; only a failed creation stops it.
-void DecodeThroughStream(ComObject& stream, Variant& streamData, std::span<const std::uint8_t> body,
+void DecodeThroughStream(ComObject& stream, Variant& streamData, const Bytes* body,
                          const Text& charset, Text& result) {
   if (!stream.CreateObject("Adodb.Stream")) {
     return;
   }
-  streamData.SetBytes(body);
+  if (body != nullptr) {
+    streamData.SetBytes(*body);
+  } else {
+    streamData.SetBytes(ToBytes(std::move(result)));
+  }
   stream.PutProperty("Type", Variant::Number(kTypeBinary));
   stream.PutProperty("Mode", Variant::Number(kModeReadWrite));
   stream.CallMethod("Open");
@@ -47,7 +51,7 @@ void DecodeThroughStream(ComObject& stream, Variant& streamData, std::span<const
 }  // namespace
 
 void DecodeByDeclaredCharset(RegexObject& regex, ComObject& stream, Variant& streamData,
-                             std::span<const std::uint8_t> body, Text& result) {
+                             const Bytes* body, Text& result) {
   CoInitialize(nullptr);
   if (regex.Execute(kCharsetPattern, Left(result, kScanLength))) {
     const Text charset = regex.SubmatchText(1, 1);

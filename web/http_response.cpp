@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "platform/form/pending_messages.h"
 #include "platform/winhttp/winhttp.h"
@@ -68,11 +67,6 @@ std::optional<Text> ReadRawHeaders(HINTERNET request) {
   return Utf16ToGbk(headerBuffer);
 }
 
-// The text's bytes, where they lie.
-std::span<const std::uint8_t> BytesOf(const Text& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size()};
-}
-
 // From byte 10 of the status line to its CR LF: "200 OK".
 Text StatusText(const Text& rawHeaders) {
   const int end = Find(rawHeaders, "\r\n", kStatusStart);
@@ -107,15 +101,16 @@ Text HandleResponse(const ArrivedResponse& response) {
   }
   // The body and its text are made as the caller's body and the result. A body the caller did
   // not ask for is read only by the charset step after this, and where the result holds all of
-  // it (no NUL byte) the step reads it there: a large page is then held once, not copied.
+  // it (no NUL byte) it moves into the result and the step finds it there: a large page is then
+  // held once, not copied.
   Bytes unaskedBody;
   Bytes& bodyOut = out.bodyOut != nullptr ? *out.bodyOut : unaskedBody;
   bodyOut = std::move(body);
   Text result = out.bodyOut != nullptr ? ToText(bodyOut) : ToText(std::move(bodyOut));
-  const std::span<const std::uint8_t> bodyBytes =
-      bodyOut.empty() ? BytesOf(result) : bodyOut.span();
+  const bool inResult = out.bodyOut == nullptr && bodyOut.empty();
   FetchObjects& objects = response.objects;
-  DecodeByDeclaredCharset(objects.regex, objects.stream, objects.streamData, bodyBytes, result);
+  DecodeByDeclaredCharset(objects.regex, objects.stream, objects.streamData,
+                          inResult ? nullptr : &bodyOut, result);
   return result;
 }
 

@@ -67,9 +67,14 @@ void Variant::SetText(const Text& text) {
   value_ = U16StringFromText(text);
 }
 
-void Variant::SetBytes(std::span<const std::uint8_t> bytes) {
+void Variant::SetBytes(const Bytes& bytes) {
   Clear();
-  value_ = std::make_shared<const Bytes>(bytes.data(), bytes.size());
+  value_ = std::make_shared<const Bytes>(bytes);
+}
+
+void Variant::SetBytes(Bytes&& bytes) {
+  Clear();
+  value_ = std::make_shared<const Bytes>(std::move(bytes));
 }
 
 void Variant::Clear() {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <variant>
 
@@ -37,8 +36,8 @@ class Variant {
 
   // The previous content is cleared first.
   void SetText(const Text& text);
-  void SetBytes(std::span<const std::uint8_t> bytes);
-  void SetBytes(const Bytes& bytes) { SetBytes(bytes.span()); }
+  void SetBytes(const Bytes& bytes);
+  void SetBytes(Bytes&& bytes);  // the array moves in, uncopied
   void Clear();
 
   Kind kind() const;

@@ -25,6 +25,13 @@ Bytes ToBytes(const Text& text) {
   return Bytes(text.c_str(), text.size());
 }
 
+Bytes ToBytes(Text&& text) {
+  Bytes bytes;
+  bytes.bytes_ = std::move(text.bytes_);
+  text.bytes_.clear();
+  return bytes;
+}
+
 int BytesLength(const Bytes& bytes) {
   return positions::IntLength(bytes.size());
 }

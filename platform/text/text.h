@@ -36,6 +36,7 @@ class Text {
 
  private:
   friend Text ToText(Bytes&& bytes);
+  friend Bytes ToBytes(Text&& text);
 
   std::string bytes_;
 };
@@ -67,6 +68,7 @@ class Bytes {
 
  private:
   friend Text ToText(Bytes&& bytes);
+  friend Bytes ToBytes(Text&& text);
 
   // A string, so that a whole array can become a Text without a copy.
   std::string bytes_;
@@ -137,6 +139,7 @@ Text ToText(const Bytes& bytes);  // up to the first zero byte
 // empty. One with a zero byte is copied up to it and left as it was.
 Text ToText(Bytes&& bytes);
 Bytes ToBytes(const Text& text);  // without the terminating zero
+Bytes ToBytes(Text&& text);       // the same, the text's bytes moved in uncopied
 int BytesLength(const Bytes& bytes);
 Bytes ZeroBytes(int n);
 Bytes LeftBytes(const Bytes& bytes, int n);

@@ -56,6 +56,9 @@ TEST(ByteArrays, ExtendGivesRoomAtTheEndAndTruncateDropsTheUnfilledRest) {
 TEST(ByteArrays, ToBytesKeepsEveryByteWithoutTheTerminator) {
   EXPECT_EQ(ToBytes("a\xB0"), BytesOf("a\xB0"));
   EXPECT_EQ(ToBytes(""), Bytes());
+  Text moved = "a\xB0";
+  EXPECT_EQ(ToBytes(std::move(moved)), BytesOf("a\xB0"));
+  EXPECT_EQ(moved, Text());  // NOLINT(bugprone-use-after-move): left empty, as it says
   EXPECT_EQ(BytesLength(BytesOf(std::string("a\0b", 3))), 3);
   EXPECT_EQ(BytesLength(Bytes()), 0);
 }
