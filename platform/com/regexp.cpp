@@ -190,8 +190,8 @@ class RegExp final : public Dispatch {
   }
 
   std::shared_ptr<Run> Search(std::u16string_view subject) const {
-    std::unique_ptr<CompiledRegExp> compiled =
-        CompiledRegExp::Compile(pattern_, {.ignoreCase = ignoreCase_, .multiline = multiline_});
+    std::shared_ptr<const CompiledRegExp> compiled =
+        CompiledRegExp::Cached(pattern_, {.ignoreCase = ignoreCase_, .multiline = multiline_});
     if (!compiled) {
       return nullptr;
     }

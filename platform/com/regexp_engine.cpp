@@ -1,4 +1,5 @@
-// The PCRE2 side of the RegExp class: compile once per run, match with limits, keep offsets only.
+// The PCRE2 side of the RegExp class: compiled once per pattern, matched with limits, offsets kept.
+// offsets only.
 #include "platform/com/regexp_engine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -19,6 +20,8 @@ constexpr std::size_t kJitStackMax = 1024 * 1024;
 // Offsets are kept as 32-bit values, and all of them together in at most 64 MiB.
 constexpr std::size_t kMaxSubjectUnits = std::size_t{1} << 30;
 constexpr std::size_t kMaxOffsets = std::size_t{1} << 24;
+// Patterns kept compiled per thread; past this the one compiled longest ago goes.
+constexpr std::size_t kCachedPatterns = 8;
 
 const PCRE2_UCHAR* Units(std::u16string_view text) {
   return reinterpret_cast<const PCRE2_UCHAR*>(text.data());
@@ -95,6 +98,31 @@ std::unique_ptr<CompiledRegExp> CompiledRegExp::Compile(std::u16string_view patt
   std::uint32_t captures = 0;
   pcre2_pattern_info(pcre->code.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
   return std::unique_ptr<CompiledRegExp>(new CompiledRegExp(std::move(pcre), captures));
+}
+
+std::shared_ptr<const CompiledRegExp> CompiledRegExp::Cached(std::u16string_view pattern,
+                                                             RegExpFlags flags) {
+  struct Entry {
+    std::u16string pattern;
+    RegExpFlags flags;
+    std::shared_ptr<const CompiledRegExp> compiled;
+  };
+  // Per thread, as the COM objects that use it are: a compiled pattern's JIT stack is its own.
+  thread_local std::vector<Entry> cache;
+  for (const Entry& entry : cache) {
+    if (entry.pattern == pattern && entry.flags.ignoreCase == flags.ignoreCase &&
+        entry.flags.multiline == flags.multiline) {
+      return entry.compiled;
+    }
+  }
+  std::shared_ptr<const CompiledRegExp> compiled = Compile(pattern, flags);
+  if (compiled != nullptr) {
+    if (cache.size() == kCachedPatterns) {
+      cache.erase(cache.begin());
+    }
+    cache.push_back({std::u16string(pattern), flags, compiled});
+  }
+  return compiled;
 }
 
 std::optional<MatchList> CompiledRegExp::Match(std::u16string_view subject,

@@ -38,6 +38,11 @@ class CompiledRegExp {
  public:
   // Null when the pattern is rejected.
   static std::unique_ptr<CompiledRegExp> Compile(std::u16string_view pattern, RegExpFlags flags);
+  // The same, compiled once per thread: a pattern compiled before with the same flags is taken
+  // from a small cache, as a page's few patterns come back on every call. A rejected pattern is
+  // not kept.
+  static std::shared_ptr<const CompiledRegExp> Cached(std::u16string_view pattern,
+                                                      RegExpFlags flags);
   ~CompiledRegExp();
   CompiledRegExp(const CompiledRegExp&) = delete;
   CompiledRegExp& operator=(const CompiledRegExp&) = delete;

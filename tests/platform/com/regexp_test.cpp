@@ -143,6 +143,33 @@ TEST_F(RegExpTest, PatternsOutsideTheLanguageMakeExecuteFail) {
   }
 }
 
+// Compiled patterns are kept for the next run: the same pattern under other flags, a rejected
+// one, and one that has been pushed out of the cache by many others still match as the first time.
+TEST_F(RegExpTest, APatternRunAgainMatchesAsTheFirstTime) {
+  const MatchCase cases[] = {
+      {"plain", u"^b", {}, u"a\nb\nB", u""},
+      {"multiline", u"^b", {.multiline = true}, u"a\nb\nB", u"b@2"},
+      {"multiline, ignoring case",
+       u"^b",
+       {.ignoreCase = true, .multiline = true},
+       u"a\nb\nB",
+       u"b@2,B@4"},
+      {"ignoring case", u"^b", {.ignoreCase = true}, u"a\nb\nB", u""},
+      {"rejected", u"(a", {}, u"aab", u"fail"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const MatchCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (round == 0 ? ", first run" : ", run again"));
+      EXPECT_EQ(Describe(NewRegExp(c.pattern, c.options), c.subject), c.expected);
+    }
+    for (int other = 0; other < 20; ++other) {
+      const std::u16string pattern = u"x{" + std::u16string(1, u'1' + other % 9) + u"}" +
+                                     std::u16string(static_cast<std::size_t>(other), u'y');
+      Describe(NewRegExp(pattern, {}), u"x");
+    }
+  }
+}
+
 TEST_F(RegExpTest, RunawayBacktrackingEndsAsAFailure) {
   const struct {
     const char* name;
