@@ -6,6 +6,10 @@
 
 namespace zandrel::net {
 
+void BodyBuffer::Expect(std::uint64_t size) {
+  bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, holdLimit_)));
+}
+
 bool BodyBuffer::Append(std::string_view data) {
   if (tooLarge_) {
     return false;

@@ -17,6 +17,9 @@ class BodyBuffer {
   BodyBuffer(std::uint64_t totalLimit, std::size_t holdLimit)
       : totalLimit_(totalLimit), holdLimit_(holdLimit) {}
 
+  // Room for what a body of `size` bytes will hold at once, made before the first append so
+  // that the buffer is not grown in steps (never more than the hold limit).
+  void Expect(std::uint64_t size);
   // All of `data`, true; or what the total limit leaves of it, false.
   bool Append(std::string_view data);
   // Up to `size` of the held bytes into `out`, oldest first; how many.

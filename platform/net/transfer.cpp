@@ -351,9 +351,15 @@ ReadStatus Transfer::Read(void* buffer, std::size_t size, std::size_t* got) {
 }
 
 std::uint64_t Transfer::ExpectedBodySize() const {
+  if (phase_ != Phase::kHead || hop_.method.kind() == Method::Kind::kHead) {
+    return 0;
+  }
+  return AnnouncedBodySize();
+}
+
+std::uint64_t Transfer::AnnouncedBodySize() const {
   curl_off_t length = -1;
-  if (phase_ != Phase::kHead || hop_.method.kind() == Method::Kind::kHead ||
-      Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+  if (Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
       length <= 0) {
     return 0;
   }
@@ -508,6 +514,9 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
     return CURL_WRITEFUNC_PAUSE;
   }
   Touch();
+  if (responseBody_.Total() == 0) {
+    responseBody_.Expect(AnnouncedBodySize());
+  }
   // Past the limit the transfer stops; the reader still gets every byte up to it, then a failure.
   return responseBody_.Append(std::string_view(data, size)) ? size : 0;
 }

@@ -177,6 +177,8 @@ class Transfer {
   static int OnConnected(void* self, char*, char*, int, int);
   std::size_t TakeHeaderLine(std::string_view line);
   std::size_t TakeBody(const char* data, std::size_t size);
+  // The final head's Content-Length, at most kMaxBodyBytes; 0 when it names none.
+  std::uint64_t AnnouncedBodySize() const;
   bool EndOfHead();
 
   TransferRequest request_;
