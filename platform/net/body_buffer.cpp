@@ -7,7 +7,9 @@
 namespace zandrel::net {
 
 void BodyBuffer::Expect(std::uint64_t size) {
-  bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, holdLimit_)));
+  if (size <= holdLimit_) {
+    bytes_.reserve(static_cast<std::size_t>(size));
+  }
 }
 
 bool BodyBuffer::Append(std::string_view data) {

@@ -17,8 +17,10 @@ class BodyBuffer {
   BodyBuffer(std::uint64_t totalLimit, std::size_t holdLimit)
       : totalLimit_(totalLimit), holdLimit_(holdLimit) {}
 
-  // Room for what a body of `size` bytes will hold at once, made before the first append so
-  // that the buffer is not grown in steps (never more than the hold limit).
+  // Room for a whole body of `size` bytes, made before the first append so that a page is not
+  // grown in steps. A body larger than the hold limit is left to grow as it is held: reserved at
+  // the limit, the buffer must grow again for the append that passes it, and a large body's
+  // read loop measured slower so.
   void Expect(std::uint64_t size);
   // All of `data`, true; or what the total limit leaves of it, false.
   bool Append(std::string_view data);
