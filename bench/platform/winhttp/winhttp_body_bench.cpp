@@ -1,5 +1,6 @@
 // A 64 MiB body through the WinHTTP layer's read loop (without HttpFetch above it) beside plain
 // libcurl fetching the same from the same fast loopback server, turn about in one run.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr std::size_t kBodyBytes = 64u << 20;
 
-// As the program reads a body: ask what is available, read exactly that, append.
+// As the program reads a body: sized once from the announced length, then ask what is available
+// and read exactly that onto the end of the body.
 std::size_t FetchThroughLayer(std::uint16_t port) {
   const WinHttpApi& api = WinHttp();
   HINTERNET session = api.WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
@@ -23,15 +25,17 @@ std::size_t FetchThroughLayer(std::uint16_t port) {
   std::string body;
   if (api.WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0) &&
       api.WinHttpReceiveResponse(request, nullptr)) {
+    body.reserve(static_cast<std::size_t>(WinHttpBodySizeHint(request)));
     std::uint32_t available = 0;
-    std::string chunk;
     while (api.WinHttpQueryDataAvailable(request, &available) && available > 0) {
-      chunk.assign(available, '\0');
+      const std::size_t before = body.size();
+      body.resize(before + available);
       std::uint32_t read = 0;
-      if (!api.WinHttpReadData(request, chunk.data(), available, &read)) {
+      const bool ok = api.WinHttpReadData(request, body.data() + before, available, &read);
+      body.resize(before + (ok ? std::min(read, available) : 0));
+      if (!ok) {
         break;
       }
-      body.append(chunk, 0, read);
     }
   }
   api.WinHttpCloseHandle(request);
@@ -54,7 +58,8 @@ int main() {
   const std::string url = server.Url("/");
   bench::CompareInterleaved(
       "A 64 MiB body through the WinHTTP layer's read loop vs plain libcurl",
-      {"WinHTTP layer: query, read, append", [&] { return FetchThroughLayer(port); }, kBodyBytes},
+      {"WinHTTP layer: query, read onto the body", [&] { return FetchThroughLayer(port); },
+       kBodyBytes},
       {"plain libcurl", [&] { return bench::PlainCurlDownload(url); }, kBodyBytes}, 11, 1, 1.2);
   return 0;
 }
