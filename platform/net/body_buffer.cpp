@@ -5,6 +5,28 @@
 #include <cstring>
 
 namespace zandrel::net {
+namespace {
+
+// The storage of the last buffer to go on this thread, emptied, for the next one to start with.
+// A page is fetched into a buffer of its size and then into the caller's body; made new for every
+// request, the two page-sized buffers were handed back to the system by the heap's trimming and
+// faulted in again on the next load, about forty page faults a load. One spare of at most the hold
+// limit keeps that memory warm at a bounded cost.
+thread_local std::string spare;
+
+}  // namespace
+
+BodyBuffer::BodyBuffer(std::uint64_t totalLimit, std::size_t holdLimit)
+    : totalLimit_(totalLimit), holdLimit_(holdLimit) {
+  bytes_.swap(spare);
+}
+
+BodyBuffer::~BodyBuffer() {
+  if (bytes_.capacity() <= holdLimit_ && bytes_.capacity() > spare.capacity()) {
+    bytes_.clear();
+    spare.swap(bytes_);
+  }
+}
 
 void BodyBuffer::Expect(std::uint64_t size) {
   if (size <= holdLimit_) {

@@ -11,11 +11,14 @@ namespace zandrel::net {
 // Born with both of its limits, as curl's dynbuf is: at most `totalLimit` bytes taken in all, at
 // most about `holdLimit` held unread at once. An append past the total limit keeps what fits and
 // is refused, and so is every append after it: the reader still gets each byte up to the limit,
-// then learns that the body was too large.
+// then learns that the body was too large. Its storage, when no larger than the hold limit, goes
+// on to the next buffer made on the same thread.
 class BodyBuffer {
  public:
-  BodyBuffer(std::uint64_t totalLimit, std::size_t holdLimit)
-      : totalLimit_(totalLimit), holdLimit_(holdLimit) {}
+  BodyBuffer(std::uint64_t totalLimit, std::size_t holdLimit);
+  ~BodyBuffer();
+  BodyBuffer(const BodyBuffer&) = delete;
+  BodyBuffer& operator=(const BodyBuffer&) = delete;
 
   // Room for a whole body of `size` bytes, made before the first append so that a page is not
   // grown in steps. A body larger than the hold limit is left to grow as it is held: reserved at
