@@ -1,5 +1,5 @@
-// The PCRE2 side of the RegExp class: compiled once per pattern, matched with limits, offsets kept.
-// offsets only.
+// The PCRE2 side of the RegExp class: compiled once per pattern, matched with limits, offsets
+// kept only.
 #include "platform/com/regexp_engine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
