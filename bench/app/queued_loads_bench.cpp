@@ -2,8 +2,6 @@
 // loads of it queued meanwhile, so that four loads run nested, each holding its own page: the peak
 // resident memory of a fresh child process doing it, against the page size and the 4 GB bound.
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <QMetaObject>
 
 #include "app/start_routine.h"
+#include "bench/support/forked_child.h"
 #include "platform/form/form_runtime.h"
 #include "platform/form/form_window.h"
 #include "tests/app/cover_site.h"
@@ -76,27 +75,7 @@ ChildResult LoadInChild() {
 }
 
 ChildResult MeasureInChild() {
-  ChildResult result;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return result;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const ChildResult measured = LoadInChild();
-    _exit(write(fds[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child < 0 || read(fds[0], &result, sizeof result) != sizeof result) {
-    result = ChildResult{};
-  }
-  close(fds[0]);
-  if (child > 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-  }
-  return result;
+  return bench::InForkedChild<ChildResult>(LoadInChild);
 }
 
 void BM_HugePageWithThreeQueuedLoads(benchmark::State& state) {

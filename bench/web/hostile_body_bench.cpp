@@ -3,12 +3,11 @@
 // forked child per case so that no case inherits another's high-water mark.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
+#include "bench/support/forked_child.h"
 #include "tests/support/loopback_server.h"
 #include "web/http_fetch.h"
 #include "web/inet_request.h"
@@ -58,14 +57,7 @@ struct ChildPeak {
 };
 
 ChildPeak MeasureInChild(Fetcher fetch, const std::string& url) {
-  ChildPeak peak;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return peak;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  return bench::InForkedChild<ChildPeak>([&] {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     ChildPeak measured;
@@ -74,18 +66,8 @@ ChildPeak MeasureInChild(Fetcher fetch, const std::string& url) {
     getrusage(RUSAGE_SELF, &after);
     measured.peakKiB = after.ru_maxrss;
     measured.growthKiB = after.ru_maxrss - before.ru_maxrss;
-    _exit(write(fds[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) {
-    peak = ChildPeak{};
-  }
-  close(fds[0]);
-  if (child > 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-  }
-  return peak;
+    return measured;
+  });
 }
 
 void Run(benchmark::State& state, Fetcher fetch, const char* path, std::uint64_t expected) {

@@ -2,8 +2,6 @@
 // (and of showing an animation for a while), every case in a forked child of its own, beside plain
 // libjpeg or libpng decoding a normal picture of the same size in a child of its own.
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "bench/support/forked_child.h"
 #include "bench/support/plain_jpeg.h"
 #include "platform/form/picture_box.h"
 #include "platform/picture/picture.h"
@@ -45,14 +44,7 @@ double CpuMilliseconds(const rusage& usage) {
 // Runs `work` in a fresh child, after a QApplication is made there (the picture box needs one);
 // the growth counts from after that.
 ChildFigures InChild(const std::function<long()>& work) {
-  ChildFigures figures;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return figures;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  return zandrel::bench::InForkedChild<ChildFigures>([&] {
     int argc = 1;
     char name[] = "picture_hostile_bench";
     char* argv[] = {name, nullptr};
@@ -69,18 +61,8 @@ ChildFigures InChild(const std::function<long()>& work) {
     measured.peakKiB = after.ru_maxrss;
     measured.growthKiB = after.ru_maxrss - before.ru_maxrss;
     measured.cpuMilliseconds = CpuMilliseconds(after) - CpuMilliseconds(before);
-    _exit(write(fds[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child < 0 || read(fds[0], &figures, sizeof figures) != sizeof figures) {
-    figures = ChildFigures{};
-  }
-  close(fds[0]);
-  if (child > 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-  }
-  return figures;
+    return measured;
+  });
 }
 
 long DecodeThroughPictureLayer(const Bytes& bytes) {
